@@ -1,0 +1,159 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "engine/audio/decoded_pcm.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+struct AudioClip::Private {};
+
+namespace {
+
+// About 23 minutes of 48 kHz stereo: far beyond any song, small enough that a hostile file
+// cannot make us allocate without bound.
+constexpr std::size_t maxSamples = std::size_t{1} << 27;
+
+bool shapeUsable(long long frames, int channels, int frequency, std::string& error) {
+    if (channels < 1 || channels > AudioClip::maxChannels) {
+        error = concat("unsupported channel count ", channels);
+    } else if (frequency < AudioClip::minFrequency || frequency > AudioClip::maxFrequency) {
+        error = concat("unsupported frequency ", frequency, " Hz");
+    } else if (frames < 1) {
+        error = "no sample frames";
+    } else if (frames > INT_MAX || static_cast<unsigned long long>(frames) * channels > maxSamples) {
+        error = concat("too long (", frames, " frames)");
+    } else {
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::shared_ptr<AudioClip> fromDecoded(std::optional<DecodedPcm> pcm, const std::string& error,
+                                       std::string name, std::string_view format) {
+    std::string reason = error;
+    if (pcm) {
+        const long long frames =
+            pcm->channels > 0 ? static_cast<long long>(pcm->samples.size() / pcm->channels) : 0;
+        if (shapeUsable(frames, pcm->channels, pcm->frequency, reason)) {
+            // Outside bytes may hold NaN or infinite floats; they would poison a whole mix.
+            for (float& s : pcm->samples) {
+                if (!std::isfinite(s)) s = 0.0f;
+            }
+            return std::make_shared<AudioClip>(AudioClip::Private{}, std::move(name), pcm->channels,
+                                               pcm->frequency, std::move(pcm->samples));
+        }
+    }
+    Log::error(concat("Cannot decode ", format, " audio clip '", name, "': ", reason));
+    return nullptr;
+}
+
+template <typename Decode>
+std::shared_ptr<AudioClip> decodeFile(const std::filesystem::path& path, Decode decode) {
+    auto bytes = readFile(path);
+    if (!bytes) {
+        Log::error(concat("Cannot read audio clip file ", path.string()));
+        return nullptr;
+    }
+    return decode(*bytes, path.stem().string());
+}
+
+}  // namespace
+
+AudioClip::AudioClip(const Private&, std::string name, int channels, int frequency,
+                     std::vector<float> samples)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(static_cast<int>(samples.size() / static_cast<std::size_t>(channels))),
+      samples_(std::make_shared<const std::vector<float>>(std::move(samples))) {}
+
+std::shared_ptr<AudioClip> AudioClip::create(std::string name, int frames, int channels, int frequency) {
+    std::string error;
+    if (!shapeUsable(frames, channels, frequency, error)) {
+        Log::error(concat("Cannot create audio clip '", name, "': ", error));
+        return nullptr;
+    }
+    std::vector<float> samples(static_cast<std::size_t>(frames) * channels, 0.0f);
+    return std::make_shared<AudioClip>(Private{}, std::move(name), channels, frequency, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
+    auto pcm = readOggVorbis(bytes, error);
+    return fromDecoded(std::move(pcm), error, std::move(name), "Ogg Vorbis");
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(const std::filesystem::path& path) {
+    return decodeFile(path, [](std::span<const std::uint8_t> b, std::string n) {
+        return decodeOggVorbis(b, std::move(n));
+    });
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeWav(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
+    auto pcm = readWav(bytes, error);
+    return fromDecoded(std::move(pcm), error, std::move(name), "WAV");
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeWav(const std::filesystem::path& path) {
+    return decodeFile(
+        path, [](std::span<const std::uint8_t> b, std::string n) { return decodeWav(b, std::move(n)); });
+}
+
+std::shared_ptr<AudioClip> AudioClip::decode(std::span<const std::uint8_t> bytes, std::string name) {
+    auto startsWith = [&](std::string_view magic) {
+        return bytes.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), bytes.begin(),
+                          [](char m, std::uint8_t b) { return m == char(b); });
+    };
+    if (startsWith("OggS")) return decodeOggVorbis(bytes, std::move(name));
+    if (startsWith("RIFF")) return decodeWav(bytes, std::move(name));
+    Log::error(concat("Cannot decode audio clip '", name, "': neither Ogg Vorbis nor WAV"));
+    return nullptr;
+}
+
+bool AudioClip::checkRange(std::size_t sampleCount, int offsetFrames, std::string_view what) const {
+    const std::size_t total = samples_->size();
+    const bool ok = offsetFrames >= 0 && sampleCount % static_cast<std::size_t>(channels_) == 0 &&
+                    static_cast<std::size_t>(offsetFrames) * channels_ <= total &&
+                    sampleCount <= total - static_cast<std::size_t>(offsetFrames) * channels_;
+    if (!ok) {
+        Log::error(concat("AudioClip '", name_, "' ", what, ": ", sampleCount, " samples at frame ",
+                          offsetFrames, " do not fit ", frames_, " frames of ", channels_, " channels"));
+    }
+    return ok;
+}
+
+bool AudioClip::getData(std::span<float> out, int offsetFrames) const {
+    if (!checkRange(out.size(), offsetFrames, "getData")) return false;
+    std::copy_n(samples_->begin() + static_cast<std::ptrdiff_t>(offsetFrames) * channels_, out.size(),
+                out.begin());
+    return true;
+}
+
+bool AudioClip::setData(std::span<const float> samples, int offsetFrames) {
+    if (!checkRange(samples.size(), offsetFrames, "setData")) return false;
+    // Copy on write: the mixer may be reading the current block on the audio thread.
+    auto next = std::make_shared<std::vector<float>>(*samples_);
+    std::copy(samples.begin(), samples.end(),
+              next->begin() + static_cast<std::ptrdiff_t>(offsetFrames) * channels_);
+    samples_ = std::move(next);
+    return true;
+}
+
+}  // namespace engine
