@@ -1,0 +1,130 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/log.h"
+
+#include <stdexcept>
+
+namespace engine {
+namespace {
+Engine* currentEngine = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), clock_(config_.wallClock), random_(config_.seed), routines_(clock_) {
+    if (!config_.writableFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(config_.writableFolder, ec);
+        if (config_.logToFile) Log::setFile(config_.writableFolder / "splashcanvas.log");
+    }
+    screenWidth_ = config_.screenWidth;
+    screenHeight_ = config_.screenHeight;
+    previous_ = currentEngine;
+    currentEngine = this;
+    world_ = std::make_unique<World>(*this);
+}
+
+Engine::~Engine() {
+    Engine* outer = currentEngine;
+    currentEngine = this;
+    if (!quitBroadcast_) {
+        quitBroadcast_ = true;
+        world_->broadcastApplicationQuit();
+    }
+    // Objects go before the modules, since their components detach from the modules.
+    world_.reset();
+    modules_.clear();
+    currentEngine = outer == this ? previous_ : outer;
+    if (config_.logToFile && !config_.writableFolder.empty()) Log::setFile({});
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) throw std::logic_error("no engine is running");
+    return *currentEngine;
+}
+
+Engine* Engine::currentOrNull() { return currentEngine; }
+
+void Engine::loadScene(const std::string& name) {
+    world_->loadScene(name);
+    if (!inFrame_) world_->endOfFrame();
+}
+
+void Engine::runFrame() { runFrame(config_.frameDelta); }
+
+void Engine::runFrame(float unscaledDelta) {
+    Engine* outer = currentEngine;
+    currentEngine = this;
+    inFrame_ = true;
+    clock_.beginFrame(unscaledDelta);
+    runPosted();
+    for (auto& m : modules_) m.module->beginFrame();
+    world_->runPendingStarts();
+    while (clock_.nextFixedStep()) {
+        clock_.setInFixedStep(true);
+        world_->fixedUpdate();
+        for (auto& m : modules_) m.module->fixedStep();
+        clock_.setInFixedStep(false);
+    }
+    world_->runPendingStarts();
+    world_->update();
+    routines_.stepFrame();
+    for (auto& m : modules_) m.module->afterUpdate();
+    world_->lateUpdate();
+    routines_.stepEndOfFrame();
+    world_->endOfFrame();
+    for (auto& m : modules_) m.module->draw();
+    for (auto& m : modules_) m.module->endFrame();
+    inFrame_ = false;
+    if (quitRequested_ && !quitBroadcast_) {
+        quitBroadcast_ = true;
+        world_->broadcastApplicationQuit();
+    }
+    currentEngine = outer ? outer : this;
+}
+
+void Engine::runFrames(int count) {
+    for (int i = 0; i < count; ++i) runFrame();
+}
+
+bool Engine::runUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        runFrame();
+    }
+    return condition();
+}
+
+void Engine::runSeconds(float seconds) {
+    const double end = clock_.unscaledTime() + seconds;
+    while (clock_.unscaledTime() + 1e-9 < end) runFrame();
+}
+
+void Engine::post(std::function<void()> action) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(action));
+}
+
+void Engine::runPosted() {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(postedMutex_);
+        actions.swap(posted_);
+    }
+    for (auto& a : actions) {
+        try {
+            a();
+        } catch (const std::exception& e) {
+            Log::exception(e.what());
+        }
+    }
+}
+
+void Engine::setApplicationPaused(bool paused) { world_->broadcastApplicationPause(paused); }
+
+void Engine::requestQuit() { quitRequested_ = true; }
+
+void Engine::notifySceneChanged() {
+    for (auto& m : modules_) m.module->sceneChanged();
+}
+
+}  // namespace engine
