@@ -241,7 +241,8 @@ double Mixer::heardFrames(const Voice& v) const {
         }
     }
     const double whole = std::floor(frames);
-    return frames - whole < frameSnap ? whole : frames;
+    if (frames - whole < frameSnap) return whole;
+    return frames - whole > 1.0 - frameSnap ? whole + 1.0 : frames;
 }
 
 std::int64_t Mixer::positionFrames(VoiceId id) const {
