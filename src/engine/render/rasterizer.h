@@ -1,0 +1,75 @@
+// A small software renderer into a RenderTarget: textured, tinted triangles through a 4x4
+// matrix (left-handed, clip-space z from 0 to 1), perspective-correct, mipmapped by the UV
+// derivatives, with depth, blending and a stencil for sprite masks; plus the 2D helpers an
+// interface layer and a texture resampler draw with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/draw_state.h"
+#include "engine/render/rect.h"
+#include "engine/render/render_target.h"
+
+namespace engine {
+
+class Rasterizer final {
+public:
+    // Counters since construction (or resetStats), for tests and benchmarks.
+    struct Stats {
+        std::uint64_t triangles = 0;  // triangles that reached the rasterizer after clipping
+        std::uint64_t fragments = 0;  // pixels written (colour, depth or stencil)
+    };
+
+    // Triangles in `viewProjection`'s input space. Positions map to clip space with x, y in
+    // -w..w and z in 0..w (glm's *_LH_ZO / *_ZO projections); what lies outside is clipped.
+    // Without indices, every three vertices form a triangle. Both windings are drawn.
+    void drawTriangles(RenderTarget& target, const glm::mat4& viewProjection,
+                       std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                       const DrawState& state);
+    // Corners in order bottom-left, bottom-right, top-right, top-left (any consistent order works).
+    void drawQuad(RenderTarget& target, const glm::mat4& viewProjection, const std::array<Vertex, 4>& corners,
+                  const DrawState& state);
+
+    // Draws state.texture stretched over `rect`, given in a y-down space such as
+    // unitSquareProjection()'s: the texture's top row goes to rect.y and its bottom row to
+    // rect.y + rect.height, so the picture comes out upright.
+    void drawTexture(RenderTarget& target, const glm::mat4& projection, const Rect& rect,
+                     const DrawState& state);
+    // Interface drawing: `pixels` in target pixels from the bottom-left, `uv` the part of the
+    // texture to show ((0, 0, 1, 1) for all of it, bottom-left at the rectangle's bottom-left).
+    // Depth is neither tested nor written; state.clip limits it.
+    void drawScreenRect(RenderTarget& target, const Rect& pixels, const Rect& uv, const DrawState& state);
+
+    // The unit square over the whole target, x from 0 (left) to 1 (right), y from 0 at the top
+    // edge to 1 at the bottom edge.
+    static glm::mat4 unitSquareProjection();
+    // Pixels of a width x height target from its bottom-left corner.
+    static glm::mat4 screenProjection(int width, int height);
+
+    const Stats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+
+private:
+    struct ClipVertex {
+        glm::vec4 position;
+        glm::vec2 uv;
+        Color color;
+    };
+
+    struct Context;
+
+    void clipAndDraw(const Context& context, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void rasterize(const Context& context, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+
+    Stats stats_;
+    std::vector<ClipVertex> transformed_;
+    std::vector<ClipVertex> polygon_;
+    std::vector<ClipVertex> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#include "engine/render/texture_2d.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "engine/render/png_codec.h"
+#include "engine/render/texture_sampler.h"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t nextTextureId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+float quantize8(float value) {
+    return std::round(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
+}
+
+std::uint8_t toByte(float value) {
+    return static_cast<std::uint8_t>(std::lround(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f));
+}
+
+// Weights of the source texels that the destination texel `index` covers when `srcSize` texels
+// shrink to `dstSize` (area coverage, so odd sizes lose nothing at the edge).
+struct Footprint {
+    int first = 0;
+    int count = 0;
+    float weights[3] = {0, 0, 0};
+};
+
+Footprint footprint(int index, int srcSize, int dstSize) {
+    Footprint f;
+    if (srcSize == dstSize) {
+        f.first = index;
+        f.count = 1;
+        f.weights[0] = 1.0f;
+        return f;
+    }
+    const double scale = static_cast<double>(srcSize) / dstSize;  // between 1 and 3 for a halving
+    const double begin = index * scale;
+    const double end = (index + 1) * scale;
+    f.first = static_cast<int>(begin);
+    const int last = std::min(srcSize - 1, static_cast<int>(std::ceil(end)) - 1);
+    f.count = std::min(3, last - f.first + 1);
+    for (int i = 0; i < f.count; ++i) {
+        const double lo = std::max(begin, static_cast<double>(f.first + i));
+        const double hi = std::min(end, static_cast<double>(f.first + i + 1));
+        f.weights[i] = static_cast<float>((hi - lo) / scale);
+    }
+    return f;
+}
+
+// One box-filtered level. Colours are averaged weighted by alpha, so transparent texels (whose
+// colour is often black) do not darken the edges of shapes; alpha is averaged plainly.
+std::vector<Color> downsample(const std::vector<Color>& src, int sw, int sh, int dw, int dh) {
+    std::vector<Color> dst(static_cast<std::size_t>(dw) * dh);
+    std::vector<Footprint> columns(dw);
+    for (int x = 0; x < dw; ++x) columns[x] = footprint(x, sw, dw);
+    for (int y = 0; y < dh; ++y) {
+        const Footprint fy = footprint(y, sh, dh);
+        for (int x = 0; x < dw; ++x) {
+            const Footprint& fx = columns[x];
+            float r = 0, g = 0, b = 0, a = 0;  // alpha-weighted
+            float pr = 0, pg = 0, pb = 0;      // plain, for fully transparent areas
+            for (int j = 0; j < fy.count; ++j) {
+                const Color* row = src.data() + static_cast<std::size_t>(fy.first + j) * sw;
+                for (int i = 0; i < fx.count; ++i) {
+                    const Color& c = row[fx.first + i];
+                    const float w = fx.weights[i] * fy.weights[j];
+                    const float wa = w * c.a;
+                    r += c.r * wa;
+                    g += c.g * wa;
+                    b += c.b * wa;
+                    a += wa;
+                    pr += c.r * w;
+                    pg += c.g * w;
+                    pb += c.b * w;
+                }
+            }
+            Color& out = dst[static_cast<std::size_t>(y) * dw + x];
+            if (a > 0.0f) {
+                out = {r / a, g / a, b / a, a};
+            } else {
+                out = {pr, pg, pb, 0.0f};
+            }
+        }
+    }
+    return dst;
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      format_(format),
+      id_(nextTextureId()),
+      pixels_(static_cast<std::size_t>(width_) * height_, Color::clear()) {
+    if (mipChain) {
+        int w = width_;
+        int h = height_;
+        while (w > 1 || h > 1) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            mips_.emplace_back(static_cast<std::size_t>(w) * h, Color::clear());
+        }
+    }
+}
+
+Texture2D::Texture2D(const Texture2D& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      filterMode_(other.filterMode_),
+      readable_(other.readable_),
+      id_(nextTextureId()),
+      revision_(other.revision_),
+      pixels_(other.pixels_),
+      mips_(other.mips_) {}
+
+Texture2D& Texture2D::operator=(const Texture2D& other) {
+    if (this != &other) {
+        // Same object, new contents: keep the id and move the revision on, so a backend re-uploads.
+        const std::uint64_t keptId = id_;
+        const std::uint64_t keptRevision = revision_;
+        Texture2D copy(other);
+        *this = std::move(copy);
+        id_ = keptId;
+        revision_ = keptRevision + 1;
+    }
+    return *this;
+}
+
+const std::vector<Color>& Texture2D::getPixels() const {
+    static const std::vector<Color> kNone;
+    if (!readable_) {
+        Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
+        return kNone;
+    }
+    return pixels_;
+}
+
+std::vector<Color> Texture2D::getPixels(int mipLevel) const {
+    if (!readable_) {
+        Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
+        return {};
+    }
+    if (mipLevel == 0) return pixels_;
+    if (mipLevel < 0 || mipLevel >= mipmapCount()) return {};
+    return mips_[mipLevel - 1];
+}
+
+void Texture2D::setPixels(std::span<const Color> pixels) {
+    if (pixels.size() != pixels_.size()) {
+        Log::error(concat("Texture2D.setPixels: expected ", pixels_.size(), " colours, got ", pixels.size()));
+        return;
+    }
+    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    storeQuantized();
+}
+
+void Texture2D::setPixels(std::vector<Color>&& pixels) {
+    if (pixels.size() != pixels_.size()) {
+        setPixels(std::span<const Color>(pixels));  // logs the size error
+        return;
+    }
+    pixels_ = std::move(pixels);
+    storeQuantized();
+}
+
+Color Texture2D::getPixel(int x, int y) const {
+    if (!readable_) {
+        Log::error("Texture2D: the texture is not readable; getPixel returns clear");
+        return Color::clear();
+    }
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void Texture2D::setPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    p = color;
+    if (format_ == TextureFormat::RGBA32)
+        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+}
+
+void Texture2D::storeQuantized() {
+    if (format_ != TextureFormat::RGBA32) return;
+    for (Color& p : pixels_) p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+}
+
+void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    if (updateMipmaps) rebuildMipmaps();
+    if (makeNoLongerReadable) readable_ = false;
+    ++revision_;
+}
+
+void Texture2D::rebuildMipmaps() {
+    const std::vector<Color>* src = &pixels_;
+    int w = width_;
+    int h = height_;
+    for (auto& level : mips_) {
+        const int dw = std::max(1, w / 2);
+        const int dh = std::max(1, h / 2);
+        level = downsample(*src, w, h, dw, dh);
+        src = &level;
+        w = dw;
+        h = dh;
+    }
+}
+
+MipLevel Texture2D::mipLevel(int level) const {
+    if (level <= 0 || level >= mipmapCount()) return {pixels_.data(), width_, height_};
+    int w = width_;
+    int h = height_;
+    for (int i = 0; i < level; ++i) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return {mips_[level - 1].data(), w, h};
+}
+
+Color Texture2D::sample(float u, float v, float lod) const {
+    return sampler::BoundTexture(*this).sample(u, v, lod);
+}
+
+std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> bytes, std::string_view source) {
+    std::string error;
+    std::optional<png::Image8> image = png::decode(bytes, error);
+    if (!image) {
+        Log::error(concat("Texture2D: cannot decode PNG ", source, " (", error, ")"));
+        return std::nullopt;
+    }
+    Texture2D texture(image->width, image->height, TextureFormat::RGBA32);
+    const int w = image->width;
+    const int h = image->height;
+    for (int y = 0; y < h; ++y) {
+        // PNG rows run top to bottom; ours start at the bottom.
+        const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+        Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            out[x] = {row[x * 4] / 255.0f, row[x * 4 + 1] / 255.0f, row[x * 4 + 2] / 255.0f,
+                      row[x * 4 + 3] / 255.0f};
+        }
+    }
+    texture.apply(true);
+    return texture;
+}
+
+std::optional<Texture2D> Texture2D::loadPngFromMemory(std::span<const std::uint8_t> bytes) {
+    return decodePng(bytes, "from memory");
+}
+
+std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error(concat("Texture2D: cannot open PNG file ", path.string()));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Log::error(concat("Texture2D: cannot read PNG file ", path.string()));
+        return std::nullopt;
+    }
+    return decodePng(bytes, path.string());
+}
+
+std::vector<std::uint8_t> Texture2D::encodeToPng() const {
+    if (!readable_) {
+        Log::error("Texture2D: the texture is not readable; encodeToPng returns nothing");
+        return {};
+    }
+    png::Image8 image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        const Color* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4;
+        for (int x = 0; x < width_; ++x) {
+            out[x * 4] = toByte(row[x].r);
+            out[x * 4 + 1] = toByte(row[x].g);
+            out[x * 4 + 2] = toByte(row[x].b);
+            out[x * 4 + 3] = toByte(row[x].a);
+        }
+    }
+    std::string error;
+    std::vector<std::uint8_t> bytes = png::encode(image, error);
+    if (bytes.empty()) Log::error(concat("Texture2D: cannot encode PNG (", error, ")"));
+    return bytes;
+}
+
+bool Texture2D::savePng(const std::filesystem::path& path) const {
+    const std::vector<std::uint8_t> bytes = encodeToPng();
+    if (bytes.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        Log::error(concat("Texture2D: cannot write PNG file ", path.string()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

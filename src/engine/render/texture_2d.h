@@ -1,0 +1,110 @@
+// A 2D texture: float RGBA pixels (row 0 at the bottom), a box-filtered mipmap chain, a filter
+// mode and clamped sampling, PNG load and save. A revision counter tells display backends when
+// apply() has changed the texture, so they re-upload it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.h"
+
+namespace engine {
+
+enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
+
+// How the pixels are stored: RGBA32 keeps 8 bits per channel (written values are rounded to
+// steps of 1/255), RGBAFloat keeps the floats as given.
+enum class TextureFormat : std::uint8_t { RGBA32, RGBAFloat };
+
+// One level of the mipmap chain, as the sampler and the rasterizer read it.
+struct MipLevel {
+    const Color* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+class Texture2D final {
+public:
+    // A texture of transparent black pixels. Sizes below 1 become 1. With `mipChain` the texture
+    // keeps levels down to 1x1, rebuilt by apply(true).
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBAFloat, bool mipChain = true);
+    // Copies get their own id, so a backend never mistakes a copy for the original.
+    Texture2D(const Texture2D& other);
+    Texture2D& operator=(const Texture2D& other);
+    Texture2D(Texture2D&&) noexcept = default;
+    Texture2D& operator=(Texture2D&&) noexcept = default;
+    ~Texture2D() = default;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+    // Unique per texture object in this process; with revision() it keys a backend's upload cache.
+    std::uint64_t id() const { return id_; }
+    // Grows by one on every apply().
+    std::uint64_t revision() const { return revision_; }
+
+    FilterMode filterMode() const { return filterMode_; }
+    void setFilterMode(FilterMode mode) { filterMode_ = mode; }
+
+    // Pixel access is refused (logged as an error) once apply(..., true) has made the texture
+    // unreadable, as on engines that drop the CPU copy after upload. Drawing still works.
+    bool isReadable() const { return readable_; }
+
+    // Element y * width + x, row 0 at the bottom. Empty when the texture is not readable.
+    const std::vector<Color>& getPixels() const;
+    // A copy of one mipmap level; empty for a level that does not exist.
+    std::vector<Color> getPixels(int mipLevel) const;
+    // `pixels` must hold width * height colours; otherwise nothing changes and an error is logged.
+    void setPixels(std::span<const Color> pixels);
+    void setPixels(std::vector<Color>&& pixels);
+    // Coordinates are clamped to the texture.
+    Color getPixel(int x, int y) const;
+    // Outside the texture: ignored.
+    void setPixel(int x, int y, const Color& color);
+
+    // Marks the pixel changes as done: the revision grows and, when asked, the mipmap levels are
+    // rebuilt from level 0.
+    void apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+
+    // Level 0 plus the mipmap levels (1 without a chain).
+    int mipmapCount() const { return 1 + static_cast<int>(mips_.size()); }
+    // Level 0 is the texture itself; levels outside the chain are clamped to it.
+    MipLevel mipLevel(int level) const;
+
+    // Sampling with clamped addressing; (0, 0) is the bottom-left corner, (1, 1) the top-right,
+    // texel centres at (x + 0.5) / width. `lod` is the mipmap level of detail (0 = full size):
+    // Point takes the nearest texel of the nearest level, Bilinear blends four texels of the
+    // nearest level, Trilinear blends the two levels around `lod`.
+    Color sample(float u, float v) const { return sample(u, v, 0.0f); }
+    Color sample(float u, float v, float lod) const;
+
+    // PNG files of any colour type and bit depth (8-bit result). Absent, with an error logged,
+    // when the file cannot be read or decoded.
+    static std::optional<Texture2D> loadPng(const std::filesystem::path& path);
+    static std::optional<Texture2D> loadPngFromMemory(std::span<const std::uint8_t> bytes);
+    // 8-bit RGBA PNG of level 0 (values clamped to 0..1). Empty if the texture is not readable.
+    std::vector<std::uint8_t> encodeToPng() const;
+    // False, with an error logged, when the file cannot be written.
+    bool savePng(const std::filesystem::path& path) const;
+
+private:
+    static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
+    void storeQuantized();
+    void rebuildMipmaps();
+
+    int width_;
+    int height_;
+    TextureFormat format_;
+    FilterMode filterMode_ = FilterMode::Bilinear;
+    bool readable_ = true;
+    std::uint64_t id_;
+    std::uint64_t revision_ = 0;
+    std::vector<Color> pixels_;
+    std::vector<std::vector<Color>> mips_;  // levels 1..n
+};
+
+}  // namespace engine
