@@ -1,0 +1,141 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/game_object.h"
+
+#include <cmath>
+#include <limits>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+namespace {
+
+struct LocalVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+void addQuad(std::vector<LocalVertex>& out, const LocalVertex& a, const LocalVertex& b, const LocalVertex& c,
+             const LocalVertex& d) {
+    out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+std::vector<LocalVertex> makeQuad() {
+    std::vector<LocalVertex> v;
+    const Vec3 n(0, 0, -1);
+    addQuad(v, {{-0.5f, -0.5f, 0}, n, {0, 0}}, {{0.5f, -0.5f, 0}, n, {1, 0}}, {{0.5f, 0.5f, 0}, n, {1, 1}},
+            {{-0.5f, 0.5f, 0}, n, {0, 1}});
+    return v;
+}
+
+std::vector<LocalVertex> makeCube() {
+    std::vector<LocalVertex> v;
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vec3 n = axes[axis] * sign;
+            const Vec3 u = axes[(axis + 1) % 3] * 0.5f;
+            const Vec3 w = axes[(axis + 2) % 3] * 0.5f;
+            const Vec3 c = n * 0.5f;
+            addQuad(v, {c - u - w, n, {0, 0}}, {c + u - w, n, {1, 0}}, {c + u + w, n, {1, 1}},
+                    {c - u + w, n, {0, 1}});
+        }
+    }
+    return v;
+}
+
+std::vector<LocalVertex> makeSphere() {
+    std::vector<LocalVertex> v;
+    constexpr int kRings = 12;
+    constexpr int kSegments = 16;
+    auto at = [](int ring, int seg) {
+        const float theta = glm::pi<float>() * static_cast<float>(ring) / kRings;
+        const float phi = glm::two_pi<float>() * static_cast<float>(seg) / kSegments;
+        const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        return LocalVertex{n * 0.5f, n, {static_cast<float>(seg) / kSegments, 1.0f - static_cast<float>(ring) / kRings}};
+    };
+    for (int r = 0; r < kRings; ++r) {
+        for (int s = 0; s < kSegments; ++s) addQuad(v, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+    }
+    return v;
+}
+
+std::vector<LocalVertex> makeCylinder() {
+    std::vector<LocalVertex> v;
+    constexpr int kSegments = 16;
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / kSegments;
+        const Vec3 n0(std::cos(a0), 0, std::sin(a0));
+        const Vec3 n1(std::cos(a1), 0, std::sin(a1));
+        const Vec3 top(0, 0.5f, 0);
+        addQuad(v, {n0 * 0.5f - top, n0, {0, 0}}, {n1 * 0.5f - top, n1, {1, 0}}, {n1 * 0.5f + top, n1, {1, 1}},
+                {n0 * 0.5f + top, n0, {0, 1}});
+        const Vec3 up(0, 1, 0);
+        v.insert(v.end(), {{top, up, {0.5f, 0.5f}}, {n0 * 0.5f + top, up, {0, 0}}, {n1 * 0.5f + top, up, {1, 0}}});
+        v.insert(v.end(), {{-top, -up, {0.5f, 0.5f}}, {n1 * 0.5f - top, -up, {0, 0}}, {n0 * 0.5f - top, -up, {1, 0}}});
+    }
+    return v;
+}
+
+const std::vector<LocalVertex>& meshOf(PrimitiveShape shape) {
+    static const std::vector<LocalVertex> quad = makeQuad();
+    static const std::vector<LocalVertex> cube = makeCube();
+    static const std::vector<LocalVertex> sphere = makeSphere();
+    static const std::vector<LocalVertex> cylinder = makeCylinder();
+    switch (shape) {
+        case PrimitiveShape::Quad: return quad;
+        case PrimitiveShape::Cube: return cube;
+        case PrimitiveShape::Sphere: return sphere;
+        case PrimitiveShape::Cylinder: return cylinder;
+    }
+    return quad;
+}
+
+Vec3 localExtents(PrimitiveShape shape) { return shape == PrimitiveShape::Quad ? Vec3(0.5f, 0.5f, 0) : Vec3(0.5f); }
+
+}  // namespace
+
+Bounds MeshRenderer::bounds() const {
+    const Mat4 m = transform().localToWorldMatrix();
+    const Vec3 e = localExtents(shape_);
+    Vec3 lo(std::numeric_limits<float>::max());
+    Vec3 hi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z);
+        const Vec3 w(m * Vec4(corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return Bounds::fromMinMax(lo, hi);
+}
+
+void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
+    const Mat4 m = transform().localToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+    const Vec3 toLight = glm::normalize(Vec3(-0.4f, 0.7f, -0.6f));
+    const bool lit = shape_ != PrimitiveShape::Quad;
+    DrawItem item;
+    Material& mat = material();
+    item.texture = mat.mainTexture();
+    item.state.texture = item.texture.get();
+    item.state.tint = mat.tint();
+    item.state.blend = mat.blend;
+    item.sortingOrder = sortingOrder;
+    const auto& mesh = meshOf(shape_);
+    item.vertices.reserve(mesh.size());
+    for (const LocalVertex& lv : mesh) {
+        Vertex v;
+        v.position = Vec3(m * Vec4(lv.position, 1.0f));
+        v.uv = lv.uv;
+        if (lit) {
+            const float d = std::max(0.0f, glm::dot(glm::normalize(normalMatrix * lv.normal), toLight));
+            const float shade = 0.5f + 0.5f * d;
+            v.color = Color(shade, shade, shade, 1.0f);
+        }
+        item.vertices.push_back(v);
+    }
+    out.push_back(std::move(item));
+}
+
+}  // namespace engine

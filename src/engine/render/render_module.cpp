@@ -1,0 +1,73 @@
+#include "engine/render/render_module.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void RenderModule::draw() {
+    if (frameTarget_) renderFrame(*frameTarget_);
+}
+
+void RenderModule::renderFrame(RenderTarget& target) {
+    renderScene(target);
+    overlays_.raise(target);
+}
+
+std::vector<DrawItem> RenderModule::collect(const Camera& camera) {
+    std::vector<DrawItem> items;
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    int sequence = 0;
+    for (GameObject* object : engine_->world().allObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        for (Renderer* r : object->getComponents<Renderer>()) {
+            if (!r->enabled()) continue;
+            const std::size_t first = items.size();
+            r->collectDraws(items);
+            const float key = glm::dot(r->bounds().center - eye, forward);
+            for (std::size_t i = first; i < items.size(); ++i) {
+                items[i].depthKey = key;
+                if (items[i].sequence == 0) items[i].sequence = ++sequence;
+            }
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        const bool aMask = a.sequence < 0;
+        const bool bMask = b.sequence < 0;
+        if (aMask != bMask) return aMask;
+        if (a.depthKey != b.depthKey) return a.depthKey > b.depthKey;
+        return a.sequence < b.sequence;
+    });
+    return items;
+}
+
+void RenderModule::renderScene(RenderTarget& target, const Camera* camera) {
+    if (!camera) camera = Camera::main();
+    if (!camera) {
+        target.clear(Color::black());
+        return;
+    }
+    target.clear(camera->backgroundColor);
+    const Mat4 viewProjection = camera->viewProjectionMatrix();
+    for (const DrawItem& item : collect(*camera)) {
+        rasterizer_.drawTriangles(target, viewProjection, item.vertices, {}, item.state);
+    }
+}
+
+bool RenderModule::saveScreenshot(const std::filesystem::path& path) {
+    RenderTarget target(Screen::width(), Screen::height());
+    renderFrame(target);
+    if (!target.savePng(path)) {
+        Log::error(concat("Screenshot could not be written: ", path.string()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
