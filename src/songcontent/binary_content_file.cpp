@@ -62,7 +62,8 @@ Region unwrapRiff(std::span<const std::uint8_t> bytes) {
                  pos);
         }
         if (isId(bytes.data() + pos, "data")) return {pos + 8, pos + 8 + length};
-        pos += 8 + std::size_t{length} + (length & 1);
+        // Odd chunks carry a pad byte, which a file may leave out at its very end.
+        pos = std::min(bytes.size(), pos + 8 + std::size_t{length} + (length & 1));
     }
     fail("RMID file without a 'data' chunk", pos);
 }
