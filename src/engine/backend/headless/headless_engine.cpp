@@ -1,11 +1,23 @@
 #include "engine/backend/headless/headless_engine.h"
 
+#include "engine/io/stored_settings.h"
+#include "engine/io/web_request.h"
 #include "engine/render/render_module.h"
+#include "engine/render/texture_resources.h"
 
 namespace engine::headless {
+namespace {
+template <typename M>
+void addOnce(Engine& engine) {
+    if (!engine.findModule<M>()) engine.addModule(std::make_unique<M>());
+}
+}  // namespace
 
 void addStandardModules(Engine& engine) {
-    if (!engine.findModule<RenderModule>()) engine.addModule(std::make_unique<RenderModule>());
+    addOnce<StoredSettingsModule>(engine);
+    addOnce<WebRequestModule>(engine);
+    addOnce<TextureResources>(engine);
+    addOnce<RenderModule>(engine);
 }
 
 std::unique_ptr<Engine> makeEngine(EngineConfig config) {

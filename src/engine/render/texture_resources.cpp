@@ -1,0 +1,41 @@
+#include "engine/render/texture_resources.h"
+
+#include "engine/core/log.h"
+#include "engine/io/resources.h"
+
+namespace engine {
+namespace {
+TextureResources* module() { return Engine::current().findModule<TextureResources>(); }
+}  // namespace
+
+std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) {
+    TextureResources* self = module();
+    if (self) {
+        auto it = self->cache_.find(path);
+        if (it != self->cache_.end()) return it->second;
+    }
+    auto file = Resources::resolve(path, {".png"});
+    if (!file) return nullptr;
+    auto loaded = Texture2D::loadPng(*file);
+    if (!loaded) {
+        Log::error(concat("Resource could not be read: ", path));
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>(std::move(*loaded));
+    texture->setFilterMode(FilterMode::Trilinear);
+    if (self) self->cache_.emplace(std::string(path), texture);
+    return texture;
+}
+
+std::shared_ptr<Sprite> TextureResources::loadSprite(std::string_view path) {
+    auto texture = loadTexture(path);
+    if (!texture) return nullptr;
+    return Sprite::create(texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+                          {0.5f, 0.5f}, 100.0f);
+}
+
+void TextureResources::unloadUnused() {
+    if (TextureResources* self = module()) self->cache_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// Textures and sprites from the packaged resources ("Paintings/Painting-8792" finds
+// Paintings/Painting-8792.png). A path loads once per engine: later loads share the texture.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture_2d.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class TextureResources final : public EngineModule {
+public:
+    // Absent when there is no such resource or it cannot be read (logged).
+    static std::shared_ptr<Texture2D> loadTexture(std::string_view path);
+    // A sprite over the whole texture, pivot at its centre, 100 pixels per unit.
+    static std::shared_ptr<Sprite> loadSprite(std::string_view path);
+    // Drops every cached texture (unloading unused assets).
+    static void unloadUnused();
+
+private:
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> cache_;
+};
+
+}  // namespace engine
