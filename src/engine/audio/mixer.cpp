@@ -56,20 +56,28 @@ struct Source {
 // Mixes one voice into `out` from the cursor on, one output frame at a time. ClipCh and OutCh
 // are 1 or 2 for the common shapes, 0 for any other count (read at run time).
 template <int ClipCh, int OutCh, bool Resample>
-void mixVoice(const Source& src, bool loop, double step, float gain, float gainStep, float* out, int frames,
-              int outChannels, Cursor& c) {
+void mixVoice(const Source& src, bool loop, int outFrequency, float gain, float gainStep, float* out,
+              int frames, int outChannels, Cursor& c) {
     const int cc = ClipCh != 0 ? ClipCh : src.channels;
     const int oc = OutCh != 0 ? OutCh : outChannels;
     const float* pcm = src.samples->data();
-    const std::int64_t last = src.frames - 1;
+    const std::int64_t length = src.frames;
+    // Local copies keep the loop in registers; the cursor is written back once at the end.
+    // Resampling steps by clip/device frequency exactly: the fraction is counted in 1/outFrequency
+    // of a clip frame, so positions stay exact and the carry is an integer compare.
+    std::int64_t at = c.frame;
+    const std::int64_t wholeStep = src.frequency / outFrequency;
+    const std::int64_t partStep = src.frequency % outFrequency;
+    std::int64_t part = std::min<std::int64_t>(std::llround(c.fraction * outFrequency), outFrequency - 1);
+    const float partScale = 1.0f / static_cast<float>(outFrequency);
     for (int i = 0; i < frames; ++i) {
         gain += gainStep;
-        const float* a = pcm + c.frame * cc;
+        const float* a = pcm + at * cc;
         float v[AudioClip::maxChannels];
         if constexpr (Resample) {
             // The frame after the last is the first again when looping, else the last held.
-            const float* b = c.frame < last ? a + cc : (loop ? pcm : a);
-            const float t = static_cast<float>(c.fraction);
+            const float* b = at + 1 < length ? a + cc : (loop ? pcm : a);
+            const float t = static_cast<float>(part) * partScale;
             for (int k = 0; k < cc; ++k) v[k] = a[k] + (b[k] - a[k]) * t;
         } else {
             for (int k = 0; k < cc; ++k) v[k] = a[k];
@@ -89,17 +97,27 @@ void mixVoice(const Source& src, bool loop, double step, float gain, float gainS
             for (int k = 0; k < n; ++k) o[k] += gain * v[k];
         }
         if constexpr (Resample) {
-            c.fraction += step;
-            c.carry();
+            part += partStep;
+            const bool carry = part >= outFrequency;
+            part -= carry ? outFrequency : 0;
+            at += wholeStep + (carry ? 1 : 0);
         } else {
-            ++c.frame;
+            ++at;
         }
-        c.settle(src.frames, loop);
-        if (c.ended) return;
+        if (at >= length) {
+            if (!loop) {
+                c.ended = true;
+                return;
+            }
+            at %= length;
+            c.wrapped = true;
+        }
     }
+    c.frame = at;
+    c.fraction = static_cast<double>(part) / outFrequency;
 }
 
-using Kernel = void (*)(const Source&, bool, double, float, float, float*, int, int, Cursor&);
+using Kernel = void (*)(const Source&, bool, int, float, float, float*, int, int, Cursor&);
 
 template <bool Resample>
 Kernel pickKernel(int clipChannels, int outChannels) {
@@ -363,13 +381,13 @@ void Mixer::mix(float* out, int frames, int outChannels, int outFrequency) {
         }
     }
     for (Job& job : jobs_) {
-        const double step = static_cast<double>(job.source.frequency) / outFrequency;
         const bool resample = job.source.frequency != outFrequency;
         const Kernel kernel = resample ? pickKernel<true>(job.source.channels, outChannels)
                                        : pickKernel<false>(job.source.channels, outChannels);
         // The gain glides from the last buffer's to the current one, reaching it at the last frame.
         const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
-        kernel(job.source, job.loop, step, job.gainFrom, gainStep, out, frames, outChannels, job.cursor);
+        kernel(job.source, job.loop, outFrequency, job.gainFrom, gainStep, out, frames, outChannels,
+               job.cursor);
     }
     for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * outChannels; i < n; ++i) {
         // fmax/fmin also turn a NaN into a bound rather than passing it to the device.

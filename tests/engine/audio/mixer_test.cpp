@@ -52,6 +52,11 @@ TEST(MixerAdvance, FrameStepsAddUpToExactPositions) {
         {"120 frames of 1/60 s at 22.05 kHz (367.5 frames each)", 22050, 1.0 / 60.0, 120, 44100, 2.0},
         {"7 frames of 0.1 s at 44.1 kHz", 44100, 0.1, 7, 30870, 0.7},
         {"1000 frames of 1 ms at 44.1 kHz", 44100, 0.001, 1000, 44100, 1.0},
+        // Sums that round just below a whole frame without the snap:
+        {"144 frames of 1/144 s at 48 kHz", 48000, 1.0 / 144.0, 144, 48000, 1.0},
+        {"11 frames of 1/11 s at 44.1 kHz", 44100, 1.0 / 11.0, 11, 44100, 1.0},
+        {"7 frames of 1/7 s at 48 kHz", 48000, 1.0 / 7.0, 7, 48000, 1.0},
+        {"90 frames of 1/90 s at 32 kHz", 32000, 1.0 / 90.0, 90, 32000, 1.0},
     };
     for (const auto& c : cases) {
         Mixer m;
@@ -62,6 +67,17 @@ TEST(MixerAdvance, FrameStepsAddUpToExactPositions) {
         EXPECT_EQ(m.positionSeconds(v), c.seconds) << c.what;
         EXPECT_TRUE(m.isPlaying(v)) << c.what;
     }
+}
+
+TEST(MixerAdvance, SinglePrecisionFrameStepsStayWithinTheirOwnRounding) {
+    // A clock that keeps its delta as a float steps 1/60 s as 0.0166666675: the position follows
+    // that delta, and still reads as exactly one second in single precision.
+    Mixer m;
+    VoiceId v = m.play(AudioClip::create("song", 44100 * 60, 1, 44100));
+    for (int i = 0; i < 60; ++i) m.advance(1.0f / 60.0f);
+    EXPECT_EQ(m.positionFrames(v), 44100);
+    EXPECT_NEAR(m.positionSeconds(v), 1.0, 1e-7);
+    EXPECT_EQ(static_cast<float>(m.positionSeconds(v)), 1.0f);
 }
 
 TEST(MixerAdvance, TheSameStepsGiveTheSamePositionsEveryRun) {
@@ -92,6 +108,16 @@ TEST(MixerAdvance, ANonLoopingVoiceEndsAtTheClipsEndAndRewinds) {
     EXPECT_EQ(m.positionFrames(v), 0) << "a voice that stopped by itself reads as rewound";
     EXPECT_EQ(m.positionSeconds(v), 0.0);
     EXPECT_EQ(m.voiceCount(), 0);
+}
+
+TEST(MixerAdvance, AClipEndsOnTheFrameStepThatReachesItsLength) {
+    // 144 steps of 1/144 s sum to a hair under 48000 frames in double precision.
+    Mixer m;
+    VoiceId v = m.play(AudioClip::create("one second", 48000, 1, 48000));
+    for (int i = 0; i < 143; ++i) m.advance(1.0 / 144.0);
+    EXPECT_TRUE(m.isPlaying(v));
+    m.advance(1.0 / 144.0);
+    EXPECT_FALSE(m.isPlaying(v)) << "one second of steps ends a one-second clip";
 }
 
 TEST(MixerAdvance, ALongStepEndsANonLoopingVoiceAtOnce) {

@@ -1,0 +1,95 @@
+// The mixer's cost per device buffer: 32 voices into 512 stereo frames at 48 kHz, against a
+// baseline that only sums 32 ready-made buffers (the floor any mixer pays), plus the headless
+// per-frame advance. "x_realtime" is how many seconds of audio one second of CPU mixes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer.h"
+
+namespace {
+
+constexpr int kVoices = 32;
+constexpr int kFrames = 512;
+constexpr int kOutFrequency = 48000;
+
+std::shared_ptr<engine::AudioClip> toneClip(int channels, int frequency, double hz) {
+    const int frames = frequency * 4;
+    auto clip = engine::AudioClip::create("tone", frames, channels, frequency);
+    std::vector<float> s(static_cast<std::size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<float>(0.02 * std::sin(2.0 * std::numbers::pi * hz * i / frequency));
+        for (int c = 0; c < channels; ++c) s[static_cast<std::size_t>(i) * channels + c] = v;
+    }
+    clip->setData(s, 0);
+    return clip;
+}
+
+void reportRate(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.counters["x_realtime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFrames / kOutFrequency, benchmark::Counter::kIsRate);
+}
+
+// Args: clip channels, clip frequency.
+void BM_Mix32Voices(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    const int frequency = static_cast<int>(state.range(1));
+    engine::Mixer mixer;
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (int i = 0; i < kVoices; ++i) {
+        clips.push_back(toneClip(channels, frequency, 220.0 + 20.0 * i));
+        mixer.play(clips.back(), 0.8f, true);
+    }
+    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
+    for (auto _ : state) {
+        mixer.mix(out.data(), kFrames, 2, kOutFrequency);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportRate(state);
+}
+BENCHMARK(BM_Mix32Voices)
+    ->ArgNames({"channels", "hz"})
+    ->Args({2, 48000})
+    ->Args({2, 44100})
+    ->Args({1, 48000})
+    ->Args({1, 22050});
+
+// The floor: 32 ready-made stereo buffers scaled and summed, then clamped.
+void BM_Baseline_Sum32Buffers(benchmark::State& state) {
+    std::vector<std::vector<float>> sources;
+    for (int i = 0; i < kVoices; ++i) {
+        std::vector<float> s(static_cast<std::size_t>(kFrames) * 2);
+        for (std::size_t k = 0; k < s.size(); ++k) s[k] = 0.02f * std::sin(0.01f * static_cast<float>(k + i));
+        sources.push_back(std::move(s));
+    }
+    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
+    for (auto _ : state) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (const auto& s : sources) {
+            for (std::size_t k = 0; k < out.size(); ++k) out[k] += 0.8f * s[k];
+        }
+        for (float& v : out) v = std::fmin(std::fmax(v, -1.0f), 1.0f);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportRate(state);
+}
+BENCHMARK(BM_Baseline_Sum32Buffers);
+
+// The headless backend's per-frame work: 32 voices moved by 1/60 s.
+void BM_Advance32Voices(benchmark::State& state) {
+    engine::Mixer mixer;
+    auto clip = toneClip(2, 44100, 440.0);
+    for (int i = 0; i < kVoices; ++i) mixer.play(clip, 1.0f, true);
+    for (auto _ : state) mixer.advance(1.0 / 60.0);
+}
+BENCHMARK(BM_Advance32Voices);
+
+}  // namespace
+
+BENCHMARK_MAIN();
