@@ -1,5 +1,6 @@
 #include "engine/backend/headless/headless_engine.h"
 
+#include "engine/audio/audio_module.h"
 #include "engine/io/stored_settings.h"
 #include "engine/io/web_request.h"
 #include "engine/render/render_module.h"
@@ -17,6 +18,7 @@ void addStandardModules(Engine& engine) {
     addOnce<StoredSettingsModule>(engine);
     addOnce<WebRequestModule>(engine);
     addOnce<TextureResources>(engine);
+    addOnce<AudioModule>(engine);
     addOnce<RenderModule>(engine);
 }
 

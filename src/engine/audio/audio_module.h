@@ -1,0 +1,37 @@
+// The engine's one mixer. On the headless backend it advances with the game clock at the start
+// of every frame, so a source's playback position is exact and deterministic; a window backend
+// drives it from its audio device instead (setDeviceDriven).
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/engine.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class AudioModule final : public EngineModule {
+public:
+    void attach(Engine& engine) override { engine_ = &engine; }
+    void beginFrame() override;
+
+    Mixer& mixer() { return mixer_; }
+    void setDeviceDriven(bool deviceDriven) { deviceDriven_ = deviceDriven; }
+    bool deviceDriven() const { return deviceDriven_; }
+
+    // Audio clips from the packaged resources ("Songs/ID" finds Songs/ID.ogg or .wav); each path
+    // decodes once per engine. Absent when missing or unreadable (logged).
+    static std::shared_ptr<AudioClip> loadClip(std::string_view path);
+
+private:
+    Engine* engine_ = nullptr;
+    Mixer mixer_;
+    bool deviceDriven_ = false;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+};
+
+}  // namespace engine
