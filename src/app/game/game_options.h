@@ -1,0 +1,32 @@
+// The command line of the game and where its folders are.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct GameOptions {
+    bool headless = false;
+    std::string song;
+    bool autoplay = false;
+    std::uint64_t seed = 1;
+    int frames = 0;  // 0: until the level (or the window) ends
+    std::filesystem::path screenshot;
+    std::filesystem::path report;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    std::optional<double> screenshotAfterSeconds;
+    std::filesystem::path screenshotAfterFile;
+};
+
+// The writable folder: --data-dir, else SPLASHCANVAS_DATA_DIR, else $XDG_DATA_HOME/splashcanvas,
+// else ~/.local/share/splashcanvas.
+std::filesystem::path resolveDataDir(const std::filesystem::path& fromCommandLine);
+// The built assets (Resources/ and StreamingAssets/): --assets, else SPLASHCANVAS_ASSETS, else the
+// folder the build wrote them to.
+std::filesystem::path resolveAssetsDir(const std::filesystem::path& fromCommandLine);
+
+}  // namespace app
