@@ -28,11 +28,14 @@ Camera* Camera::main() {
     return best;
 }
 
-void Camera::onEnable() { enabledCameras().emplace_back(&gameObject().engine(), this); }
+void Camera::onEnable() {
+    enabledCameras().emplace_back(&gameObject().engine(), this);
+}
 
 void Camera::onDisable() {
     auto& cams = enabledCameras();
-    cams.erase(std::remove_if(cams.begin(), cams.end(), [this](auto& p) { return p.second == this; }), cams.end());
+    cams.erase(std::remove_if(cams.begin(), cams.end(), [this](auto& p) { return p.second == this; }),
+               cams.end());
 }
 
 float Camera::aspect() const {

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 
 #include <cmath>
-#include <limits>
 #include <glm/gtc/constants.hpp>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -52,10 +52,12 @@ std::vector<LocalVertex> makeSphere() {
         const float theta = glm::pi<float>() * static_cast<float>(ring) / kRings;
         const float phi = glm::two_pi<float>() * static_cast<float>(seg) / kSegments;
         const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-        return LocalVertex{n * 0.5f, n, {static_cast<float>(seg) / kSegments, 1.0f - static_cast<float>(ring) / kRings}};
+        return LocalVertex{
+            n * 0.5f, n, {static_cast<float>(seg) / kSegments, 1.0f - static_cast<float>(ring) / kRings}};
     };
     for (int r = 0; r < kRings; ++r) {
-        for (int s = 0; s < kSegments; ++s) addQuad(v, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+        for (int s = 0; s < kSegments; ++s)
+            addQuad(v, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
     }
     return v;
 }
@@ -69,11 +71,13 @@ std::vector<LocalVertex> makeCylinder() {
         const Vec3 n0(std::cos(a0), 0, std::sin(a0));
         const Vec3 n1(std::cos(a1), 0, std::sin(a1));
         const Vec3 top(0, 0.5f, 0);
-        addQuad(v, {n0 * 0.5f - top, n0, {0, 0}}, {n1 * 0.5f - top, n1, {1, 0}}, {n1 * 0.5f + top, n1, {1, 1}},
-                {n0 * 0.5f + top, n0, {0, 1}});
+        addQuad(v, {n0 * 0.5f - top, n0, {0, 0}}, {n1 * 0.5f - top, n1, {1, 0}},
+                {n1 * 0.5f + top, n1, {1, 1}}, {n0 * 0.5f + top, n0, {0, 1}});
         const Vec3 up(0, 1, 0);
-        v.insert(v.end(), {{top, up, {0.5f, 0.5f}}, {n0 * 0.5f + top, up, {0, 0}}, {n1 * 0.5f + top, up, {1, 0}}});
-        v.insert(v.end(), {{-top, -up, {0.5f, 0.5f}}, {n1 * 0.5f - top, -up, {0, 0}}, {n0 * 0.5f - top, -up, {1, 0}}});
+        v.insert(v.end(),
+                 {{top, up, {0.5f, 0.5f}}, {n0 * 0.5f + top, up, {0, 0}}, {n1 * 0.5f + top, up, {1, 0}}});
+        v.insert(v.end(),
+                 {{-top, -up, {0.5f, 0.5f}}, {n1 * 0.5f - top, -up, {0, 0}}, {n0 * 0.5f - top, -up, {1, 0}}});
     }
     return v;
 }
@@ -84,15 +88,21 @@ const std::vector<LocalVertex>& meshOf(PrimitiveShape shape) {
     static const std::vector<LocalVertex> sphere = makeSphere();
     static const std::vector<LocalVertex> cylinder = makeCylinder();
     switch (shape) {
-        case PrimitiveShape::Quad: return quad;
-        case PrimitiveShape::Cube: return cube;
-        case PrimitiveShape::Sphere: return sphere;
-        case PrimitiveShape::Cylinder: return cylinder;
+        case PrimitiveShape::Quad:
+            return quad;
+        case PrimitiveShape::Cube:
+            return cube;
+        case PrimitiveShape::Sphere:
+            return sphere;
+        case PrimitiveShape::Cylinder:
+            return cylinder;
     }
     return quad;
 }
 
-Vec3 localExtents(PrimitiveShape shape) { return shape == PrimitiveShape::Quad ? Vec3(0.5f, 0.5f, 0) : Vec3(0.5f); }
+Vec3 localExtents(PrimitiveShape shape) {
+    return shape == PrimitiveShape::Quad ? Vec3(0.5f, 0.5f, 0) : Vec3(0.5f);
+}
 
 }  // namespace
 

@@ -43,7 +43,9 @@ DrawItem quadItem(const std::array<Vertex, 4>& q) {
 
 }  // namespace
 
-Bounds SpriteRenderer::bounds() const { return spriteBounds(sprite.get(), transform()); }
+Bounds SpriteRenderer::bounds() const {
+    return spriteBounds(sprite.get(), transform());
+}
 
 void SpriteRenderer::collectDraws(std::vector<DrawItem>& out) {
     if (!sprite || !sprite->texture()) return;
@@ -64,7 +66,9 @@ void SpriteRenderer::collectDraws(std::vector<DrawItem>& out) {
     out.push_back(std::move(item));
 }
 
-Bounds SpriteMask::bounds() const { return spriteBounds(sprite.get(), transform()); }
+Bounds SpriteMask::bounds() const {
+    return spriteBounds(sprite.get(), transform());
+}
 
 void SpriteMask::collectDraws(std::vector<DrawItem>& out) {
     if (!sprite || !sprite->texture()) return;

@@ -127,15 +127,50 @@ Texture2D::Texture2D(const Texture2D& other)
 
 Texture2D& Texture2D::operator=(const Texture2D& other) {
     if (this != &other) {
-        // Same object, new contents: keep the id and move the revision on, so a backend re-uploads.
-        const std::uint64_t keptId = id_;
-        const std::uint64_t keptRevision = revision_;
         Texture2D copy(other);
         *this = std::move(copy);
-        id_ = keptId;
-        revision_ = keptRevision + 1;
     }
     return *this;
+}
+
+Texture2D::Texture2D(Texture2D&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      filterMode_(other.filterMode_),
+      readable_(other.readable_),
+      id_(other.id_),
+      revision_(other.revision_),
+      pixels_(std::move(other.pixels_)),
+      mips_(std::move(other.mips_)) {
+    other.takeFrom(other);
+}
+
+Texture2D& Texture2D::operator=(Texture2D&& other) noexcept {
+    if (this != &other) takeFrom(other);
+    return *this;
+}
+
+// Moves `other`'s contents in (keeping this object's id, with a new revision) and leaves
+// `other` a fresh 1x1 texture. With `other` == this it only does the latter.
+void Texture2D::takeFrom(Texture2D& other) noexcept {
+    if (&other != this) {
+        width_ = other.width_;
+        height_ = other.height_;
+        format_ = other.format_;
+        filterMode_ = other.filterMode_;
+        readable_ = other.readable_;
+        pixels_ = std::move(other.pixels_);
+        mips_ = std::move(other.mips_);
+        ++revision_;
+    }
+    other.width_ = 1;
+    other.height_ = 1;
+    other.readable_ = true;
+    other.pixels_.assign(1, Color::clear());
+    other.mips_.clear();
+    other.id_ = nextTextureId();
+    other.revision_ = 0;
 }
 
 const std::vector<Color>& Texture2D::getPixels() const {

@@ -32,11 +32,13 @@ public:
     // A texture of transparent black pixels. Sizes below 1 become 1. With `mipChain` the texture
     // keeps levels down to 1x1, rebuilt by apply(true).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBAFloat, bool mipChain = true);
-    // Copies get their own id, so a backend never mistakes a copy for the original.
+    // Copies get their own id, so a backend never mistakes a copy for the original. A moved-to
+    // texture takes over the id; the moved-from one becomes a new 1x1 texture. Assigning keeps
+    // the target's id and moves its revision on, since the object now shows other pixels.
     Texture2D(const Texture2D& other);
     Texture2D& operator=(const Texture2D& other);
-    Texture2D(Texture2D&&) noexcept = default;
-    Texture2D& operator=(Texture2D&&) noexcept = default;
+    Texture2D(Texture2D&& other) noexcept;
+    Texture2D& operator=(Texture2D&& other) noexcept;
     ~Texture2D() = default;
 
     int width() const { return width_; }
@@ -94,6 +96,7 @@ public:
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     void storeQuantized();
+    void takeFrom(Texture2D& other) noexcept;
     void rebuildMipmaps();
 
     int width_;

@@ -5,7 +5,9 @@
 
 namespace engine {
 namespace {
-TextureResources* module() { return Engine::current().findModule<TextureResources>(); }
+TextureResources* module() {
+    return Engine::current().findModule<TextureResources>();
+}
 }  // namespace
 
 std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) {
@@ -30,8 +32,9 @@ std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) 
 std::shared_ptr<Sprite> TextureResources::loadSprite(std::string_view path) {
     auto texture = loadTexture(path);
     if (!texture) return nullptr;
-    return Sprite::create(texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
-                          {0.5f, 0.5f}, 100.0f);
+    return Sprite::create(
+        texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        {0.5f, 0.5f}, 100.0f);
 }
 
 void TextureResources::unloadUnused() {

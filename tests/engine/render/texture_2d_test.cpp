@@ -1,0 +1,196 @@
+#include "engine/render/texture_2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "render_test_support.h"
+
+namespace {
+
+using engine::Color;
+using engine::FilterMode;
+using engine::Texture2D;
+using engine::TextureFormat;
+using sctest::colorNear;
+using sctest::makeTexture;
+
+TEST(Texture2DPixels, RowZeroIsTheBottomAndElementsRunRowByRow) {
+    Texture2D texture(3, 2);
+    std::vector<Color> pixels(6);
+    for (int i = 0; i < 6; ++i) pixels[i] = Color(static_cast<float>(i) / 10.0f, 0, 0, 1);
+    texture.setPixels(pixels);
+    EXPECT_TRUE(colorNear(texture.getPixel(2, 0), {0.2f, 0, 0, 1})) << "element 2 is column 2 of row 0";
+    EXPECT_TRUE(colorNear(texture.getPixel(0, 1), {0.3f, 0, 0, 1})) << "element 3 starts row 1";
+    EXPECT_TRUE(colorNear(texture.getPixel(-5, 9), {0.3f, 0, 0, 1})) << "coordinates are clamped";
+    texture.setPixel(1, 1, Color::white());
+    texture.setPixel(7, 0, Color::black());  // outside: ignored
+    EXPECT_EQ(texture.getPixels()[4], Color::white());
+    EXPECT_EQ(texture.getPixels().size(), 6u);
+}
+
+TEST(Texture2DPixels, WrongSizeIsRefusedAndLogged) {
+    sctest::ErrorCapture errors;
+    Texture2D texture(2, 2);
+    texture.setPixels(std::vector<Color>(3, Color::white()));
+    EXPECT_EQ(texture.getPixel(0, 0), Color::clear()) << "pixels must stay unchanged";
+    EXPECT_EQ(errors.errors().size(), 1u) << "a wrong-sized setPixels logs one error";
+}
+
+TEST(Texture2DPixels, Rgba32RoundsToEightBitSteps) {
+    Texture2D bytes(1, 1, TextureFormat::RGBA32);
+    bytes.setPixel(0, 0, {0.3f, 1.5f, -1.0f, 0.5f});
+    EXPECT_TRUE(colorNear(bytes.getPixel(0, 0), {77.0f / 255.0f, 1.0f, 0.0f, 128.0f / 255.0f}, 1e-6f));
+    Texture2D floats(1, 1, TextureFormat::RGBAFloat);
+    floats.setPixel(0, 0, {0.3f, 0.1f, 0.2f, 0.1f});
+    EXPECT_EQ(floats.getPixel(0, 0), Color(0.3f, 0.1f, 0.2f, 0.1f)) << "float textures keep exact values";
+}
+
+TEST(Texture2DPixels, UnreadableTextureRefusesReads) {
+    sctest::ErrorCapture errors;
+    Texture2D texture(2, 2);
+    texture.apply(true, true);
+    EXPECT_FALSE(texture.isReadable());
+    EXPECT_TRUE(texture.getPixels().empty()) << "an unreadable texture hands out no pixels";
+    EXPECT_TRUE(texture.encodeToPng().empty());
+    EXPECT_GE(errors.errors().size(), 2u);
+}
+
+TEST(Texture2DIdentity, ApplyCountsRevisionsAndCopiesGetNewIds) {
+    Texture2D texture(2, 2);
+    const auto before = texture.revision();
+    texture.apply(false);
+    texture.apply(true);
+    EXPECT_EQ(texture.revision(), before + 2);
+    Texture2D copy(texture);
+    EXPECT_NE(copy.id(), texture.id());
+    const auto id = copy.id();
+    const auto revision = copy.revision();
+    copy = Texture2D(4, 4);
+    EXPECT_EQ(copy.id(), id) << "assignment keeps the object's id";
+    EXPECT_GT(copy.revision(), revision) << "and moves its revision on";
+    EXPECT_EQ(copy.width(), 4);
+}
+
+struct ChainCase {
+    int width, height;
+    std::vector<std::pair<int, int>> sizes;
+};
+
+class MipmapChain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(MipmapChain, HalvesDownToOneByOne) {
+    const ChainCase& c = GetParam();
+    Texture2D texture(c.width, c.height);
+    ASSERT_EQ(texture.mipmapCount(), static_cast<int>(c.sizes.size()));
+    for (int i = 0; i < texture.mipmapCount(); ++i) {
+        EXPECT_EQ(texture.mipLevel(i).width, c.sizes[i].first) << "width of level " << i;
+        EXPECT_EQ(texture.mipLevel(i).height, c.sizes[i].second) << "height of level " << i;
+        EXPECT_EQ(texture.getPixels(i).size(),
+                  static_cast<std::size_t>(c.sizes[i].first * c.sizes[i].second));
+    }
+    EXPECT_TRUE(texture.getPixels(texture.mipmapCount()).empty()) << "no level past the 1x1 one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MipmapChain,
+                         ::testing::Values(ChainCase{8, 4, {{8, 4}, {4, 2}, {2, 1}, {1, 1}}},
+                                           ChainCase{5, 3, {{5, 3}, {2, 1}, {1, 1}}},
+                                           ChainCase{1, 4, {{1, 4}, {1, 2}, {1, 1}}},
+                                           ChainCase{1, 1, {{1, 1}}}));
+
+TEST(Mipmaps, WithoutAChainThereIsOneLevel) {
+    Texture2D texture(16, 16, TextureFormat::RGBAFloat, false);
+    EXPECT_EQ(texture.mipmapCount(), 1);
+}
+
+TEST(Mipmaps, EachLevelAveragesTheOneAbove) {
+    // 4x4 of distinct greys: level 1 holds the 2x2 block means, level 2 the overall mean.
+    auto texture = makeTexture(4, 4, [](int x, int y) {
+        const float g = static_cast<float>(y * 4 + x) / 15.0f;
+        return Color(g, g, g, 1);
+    });
+    const auto level1 = texture->getPixels(1);
+    ASSERT_EQ(level1.size(), 4u);
+    const float block00 = (0 + 1 + 4 + 5) / 4.0f / 15.0f;
+    const float block11 = (10 + 11 + 14 + 15) / 4.0f / 15.0f;
+    EXPECT_TRUE(colorNear(level1[0], {block00, block00, block00, 1}));
+    EXPECT_TRUE(colorNear(level1[3], {block11, block11, block11, 1}));
+    EXPECT_TRUE(colorNear(texture->getPixels(2)[0], {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST(Mipmaps, OddSizesKeepTheMeanOfAllTexels) {
+    // 3x3 to 1x1 must weigh all nine texels equally, not drop the last row and column.
+    auto texture =
+        makeTexture(3, 3, [](int x, int y) { return x == 2 || y == 2 ? Color::white() : Color::black(); });
+    const float mean = 5.0f / 9.0f;
+    EXPECT_TRUE(colorNear(texture->getPixels(1)[0], {mean, mean, mean, 1}));
+}
+
+TEST(Mipmaps, TransparentTexelsDoNotDarkenColour) {
+    auto texture = makeTexture(2, 1, [](int x, int) { return x == 0 ? Color(1, 0, 0, 1) : Color::clear(); });
+    EXPECT_TRUE(colorNear(texture->getPixels(1)[0], {1, 0, 0, 0.5f}))
+        << "colour averaged by alpha, alpha averaged plainly";
+}
+
+TEST(Mipmaps, RebuiltOnlyWhenApplyAsksForIt) {
+    Texture2D texture(2, 2);
+    texture.setPixels(std::vector<Color>(4, Color::white()));
+    texture.apply(false);
+    EXPECT_EQ(texture.getPixels(1)[0], Color::clear()) << "apply(false) leaves the levels as they were";
+    texture.apply(true);
+    EXPECT_EQ(texture.getPixels(1)[0], Color::white());
+}
+
+// A 2x2 checker in red: level 0 texels are 0 or 1, level 1 is 0.5.
+std::shared_ptr<Texture2D> checker2x2(FilterMode mode) {
+    return makeTexture(
+        2, 2, [](int x, int y) { return Color((x + y) % 2 == 0 ? 0.0f : 1.0f, 0, 0, 1); }, mode);
+}
+
+struct SampleCase {
+    FilterMode mode;
+    float u, v, lod;
+    float expectedRed;
+};
+
+class TextureSampling : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(TextureSampling, FiltersWithinAndBetweenLevels) {
+    const SampleCase& c = GetParam();
+    auto texture = checker2x2(c.mode);
+    EXPECT_NEAR(texture->sample(c.u, c.v, c.lod).r, c.expectedRed, 1e-5f)
+        << "mode " << static_cast<int>(c.mode) << " at (" << c.u << ", " << c.v << ") lod " << c.lod;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TextureSampling,
+    ::testing::Values(
+        // Point: nearest texel of the nearest level.
+        SampleCase{FilterMode::Point, 0.3f, 0.25f, 0.0f, 0.0f},
+        SampleCase{FilterMode::Point, 0.55f, 0.25f, 0.0f, 1.0f},
+        SampleCase{FilterMode::Point, 0.25f, 0.25f, 0.7f, 0.5f},
+        // Bilinear: halfway between two texels blends them; clamped at the edges; nearest level.
+        SampleCase{FilterMode::Bilinear, 0.5f, 0.25f, 0.0f, 0.5f},
+        SampleCase{FilterMode::Bilinear, 0.0f, 0.25f, 0.0f, 0.0f},
+        SampleCase{FilterMode::Bilinear, 0.625f, 0.25f, 0.0f, 0.75f},
+        SampleCase{FilterMode::Bilinear, 0.25f, 0.25f, 0.4f, 0.0f},
+        SampleCase{FilterMode::Bilinear, 0.25f, 0.25f, 0.6f, 0.5f},
+        // Trilinear: blends the two levels around the lod; clamped to the chain.
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, 0.0f, 0.0f},
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, 0.5f, 0.25f},
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, 0.25f, 0.125f},
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, 1.0f, 0.5f},
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, 9.0f, 0.5f},
+        SampleCase{FilterMode::Trilinear, 0.25f, 0.25f, -3.0f, 0.0f}));
+
+TEST(TextureSampling, HostileCoordinatesStayInside) {
+    auto texture = checker2x2(FilterMode::Trilinear);
+    const float nan = std::nanf("");
+    for (float u : {nan, -1e30f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        const Color c = texture->sample(u, u, u);
+        EXPECT_TRUE(c.r >= 0.0f && c.r <= 1.0f) << "a sample at " << u << " must read a real texel";
+    }
+}
+
+}  // namespace
