@@ -49,7 +49,7 @@ class VorbisFile final {
 public:
     explicit VorbisFile(std::span<const std::uint8_t> bytes) : stream_{bytes} {}
     ~VorbisFile() {
-        if (open_) ov_clear(&file_);
+        ov_clear(&file_);  // Also after a failed open, which can leave allocations behind.
     }
     VorbisFile(const VorbisFile&) = delete;
     VorbisFile& operator=(const VorbisFile&) = delete;
