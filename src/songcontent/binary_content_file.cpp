@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <queue>
 #include <stdexcept>
 #include <string>
 
@@ -213,41 +212,59 @@ void BinaryContentFile::CombineTracks() {
     combined_.midiEvents.reserve(total);
     TrackSummary summary(combined_);
 
-    // A k-way merge over the tracks' cursors: each track is already in time order.
+    // A k-way merge over the tracks' cursors (each track is already in time order), on a binary
+    // min-heap whose top is replaced in place, taking each track's run up to the next cursor at once.
     struct Cursor {
         std::uint64_t tick;
         std::uint32_t track;
         std::uint32_t index;
+        bool before(const Cursor& o) const { return tick != o.tick ? tick < o.tick : track < o.track; }
     };
-    auto later = [](const Cursor& a, const Cursor& b) {
-        return a.tick != b.tick ? a.tick > b.tick : a.track > b.track;
-    };
-    std::vector<Cursor> heapStore;
-    heapStore.reserve(tracks_.size());
-    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later, std::move(heapStore));
+    std::vector<Cursor> heap;
+    heap.reserve(tracks_.size());
     for (std::uint32_t t = 0; t < tracks_.size(); ++t) {
         if (!tracks_[t].midiEvents.empty())
-            heap.push({tracks_[t].midiEvents.front().deltaTimeFromStart, t, 0});
+            heap.push_back({tracks_[t].midiEvents.front().deltaTimeFromStart, t, 0});
     }
+    auto siftDown = [&heap](std::size_t i) {
+        const std::size_t n = heap.size();
+        while (true) {
+            std::size_t least = i;
+            for (std::size_t child = 2 * i + 1; child <= 2 * i + 2 && child < n; ++child) {
+                if (heap[child].before(heap[least])) least = child;
+            }
+            if (least == i) return;
+            std::swap(heap[i], heap[least]);
+            i = least;
+        }
+    };
+    for (std::size_t i = heap.size(); i-- > 0;) siftDown(i);
     std::uint64_t previousTick = 0;
     while (!heap.empty()) {
-        Cursor c = heap.top();
-        heap.pop();
-        const auto& events = tracks_[c.track].midiEvents;
-        // Take the run of this track's events up to the next track's tick in one go.
-        const std::uint64_t limit = heap.empty() ? UINT64_MAX : heap.top().tick;
-        const bool yieldsAtEqual = !heap.empty() && heap.top().track < c.track;
-        std::uint32_t i = c.index;
+        Cursor& top = heap.front();
+        // The next cursor after the top is the lesser of its children.
+        const Cursor* next = nullptr;
+        if (heap.size() > 1) next = &heap[1];
+        if (heap.size() > 2 && heap[2].before(heap[1])) next = &heap[2];
+        const auto& events = tracks_[top.track].midiEvents;
+        std::uint32_t i = top.index;
         for (; i < events.size(); ++i) {
             const std::uint64_t tick = events[i].deltaTimeFromStart;
-            if (tick > limit || (tick == limit && yieldsAtEqual)) break;
+            if (next != nullptr && !Cursor{tick, top.track, 0}.before(*next)) break;
             BinaryContentEvent& out = combined_.midiEvents.emplace_back(events[i]);
             out.deltaTime =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(tick - previousTick, UINT32_MAX));
             previousTick = tick;
             summary.add(out);
         }
-        if (i < events.size()) heap.push({events[i].deltaTimeFromStart, c.track, i});
+        if (i < events.size()) {
+            top.tick = events[i].deltaTimeFromStart;
+            top.index = i;
+        } else {
+            top = heap.back();
+            heap.pop_back();
+        }
+        if (!heap.empty()) siftDown(0);
     }
     if (!tracks_.empty()) combined_.trackName = tracks_.front().trackName;
 }
