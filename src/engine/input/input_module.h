@@ -1,0 +1,105 @@
+// The input of the current frame: touches, keys, a gamepad's left stick, the mouse pointer and
+// wheel. Backends inject raw events at any time on the main thread; they take effect at the next
+// frame start, so every handler of one frame sees the same input.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/input/key_code.h"
+#include "engine/input/touch.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class InputModule final : public EngineModule {
+public:
+    // Keyboard axes move towards their keys at this rate (units per second) and fall back to 0
+    // at the same rate, so a key steers gradually like a stick does.
+    static constexpr float kKeyAxisSensitivity = 3.0f;
+    // Stick values inside this radius count as 0 (sticks rarely rest exactly at the centre).
+    static constexpr float kStickDeadZone = 0.15f;
+    // A press this soon and this near after the last release counts as one more tap.
+    static constexpr float kMultiTapSeconds = 0.3f;
+    static constexpr float kMultiTapInches = 0.25f;
+
+    void attach(Engine& engine) override { engine_ = &engine; }
+    void beginFrame() override { advanceFrame(); }
+
+    // Applies the queued events for the current frame. Runs once per frame whoever calls it
+    // first, so modules that read input in their own beginFrame need not be added after this one.
+    void advanceFrame();
+
+    // Injection, for backends and tests. A finger pressed and released before the same frame
+    // still shows as Began in one frame and Ended in the next, so quick taps are never lost.
+    // Mouse presses are finger 0.
+    void pressTouch(int fingerId, Vec2 position);
+    void moveTouch(int fingerId, Vec2 position);
+    void releaseTouch(int fingerId);
+    void releaseTouch(int fingerId, Vec2 position);
+    void cancelTouch(int fingerId);
+    void cancelAllTouches();
+    void pressKey(KeyCode key);
+    void releaseKey(KeyCode key);
+    // -1..1 on each axis, y up (a backend with y down flips it).
+    void setGamepadLeftStick(Vec2 value) { pendingStick_ = value; }
+    void setMousePosition(Vec2 position) { pendingMouse_ = position; }
+    void addMouseScroll(Vec2 delta) { pendingScroll_ += delta; }
+
+    // The current frame's state.
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    bool key(KeyCode key) const { return held_[index(key)]; }
+    bool keyDown(KeyCode key) const { return down_[index(key)]; }
+    bool keyUp(KeyCode key) const { return up_[index(key)]; }
+    bool anyKey() const;
+    // Keys (smoothed) plus the stick, clamped to -1..1.
+    float axis(Axis axis) const;
+    // Keys (-1, 0 or 1) plus the stick, clamped to -1..1.
+    float axisRaw(Axis axis) const;
+    // After the dead zone.
+    Vec2 gamepadLeftStick() const { return stick_; }
+    Vec2 mousePosition() const { return mouse_; }
+    Vec2 mouseScrollDelta() const { return scroll_; }
+
+private:
+    enum class EventKind : std::uint8_t { Press, Move, Release, Cancel, KeyDown, KeyUp };
+    struct PendingEvent {
+        EventKind kind;
+        int fingerId = 0;
+        Vec2 position{0.0f, 0.0f};
+        bool hasPosition = false;
+        KeyCode key = KeyCode::None;
+    };
+    static constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Count);
+    static std::size_t index(KeyCode key) { return static_cast<std::size_t>(key) % kKeyCount; }
+
+    Touch* findTouch(int fingerId);
+    // False when the event must wait for the next frame.
+    bool applyTouchEvent(const PendingEvent& event);
+    bool applyKeyEvent(const PendingEvent& event);
+    void beginTouch(int fingerId, Vec2 position);
+    void updateAxes(float dt);
+    float keyTarget(Axis axis) const;
+
+    Engine* engine_ = nullptr;
+    std::int64_t appliedFrame_ = -1;
+    std::vector<PendingEvent> pending_;
+    std::vector<Touch> touches_;
+    std::array<bool, kKeyCount> held_{};
+    std::array<bool, kKeyCount> down_{};
+    std::array<bool, kKeyCount> up_{};
+    std::array<float, 2> keyAxes_{};
+    Vec2 pendingStick_{0.0f, 0.0f};
+    Vec2 stick_{0.0f, 0.0f};
+    Vec2 pendingMouse_{0.0f, 0.0f};
+    Vec2 mouse_{0.0f, 0.0f};
+    Vec2 pendingScroll_{0.0f, 0.0f};
+    Vec2 scroll_{0.0f, 0.0f};
+    double lastTapTime_ = -1.0;
+    Vec2 lastTapPosition_{0.0f, 0.0f};
+    int lastTapCount_ = 0;
+};
+
+}  // namespace engine
