@@ -3,6 +3,7 @@
 #include "engine/audio/audio_module.h"
 #include "engine/io/stored_settings.h"
 #include "engine/io/web_request.h"
+#include "engine/physics/physics_module.h"
 #include "engine/render/render_module.h"
 #include "engine/render/texture_resources.h"
 
@@ -18,6 +19,7 @@ void addStandardModules(Engine& engine) {
     addOnce<StoredSettingsModule>(engine);
     addOnce<WebRequestModule>(engine);
     addOnce<TextureResources>(engine);
+    addOnce<PhysicsModule>(engine);
     addOnce<AudioModule>(engine);
     addOnce<RenderModule>(engine);
 }
