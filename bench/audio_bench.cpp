@@ -1,6 +1,7 @@
 // The mixer's cost per device buffer: 32 voices into 512 stereo frames at 48 kHz, against a
 // baseline that only sums 32 ready-made buffers (the floor any mixer pays), plus the headless
-// per-frame advance. "x_realtime" is how many seconds of audio one second of CPU mixes.
+// per-frame advance, and the cost of decoding a song-sized Ogg Vorbis clip at load. "x_realtime" is how many
+// seconds of audio one second of CPU mixes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/ogg_vorbis_encoder.h"
 
 namespace {
 
@@ -89,6 +91,22 @@ void BM_Advance32Voices(benchmark::State& state) {
     for (auto _ : state) mixer.advance(1.0 / 60.0);
 }
 BENCHMARK(BM_Advance32Voices);
+
+// Loading a song: 10 s of 44.1 kHz stereo from Ogg Vorbis bytes.
+void BM_DecodeOggVorbis10s(benchmark::State& state) {
+    const auto clip = toneClip(2, 44100, 440.0);
+    std::vector<float> samples;
+    for (int i = 0; i < 3; ++i) samples.insert(samples.end(), clip->data().begin(), clip->data().end());
+    samples.resize(static_cast<std::size_t>(44100) * 10 * 2);
+    const auto bytes = engine::OggVorbisEncoder::encode(samples, 2, 44100);
+    for (auto _ : state) {
+        auto decoded = engine::AudioClip::decodeOggVorbis(*bytes, "song");
+        benchmark::DoNotOptimize(decoded.get());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeOggVorbis10s)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
