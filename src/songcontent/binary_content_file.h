@@ -19,9 +19,9 @@ public:
     // Called after each track chunk with the share of the bytes read so far, 0 to 1.
     using ProgressListener = std::function<void(float fractionRead)>;
 
-    // The largest input taken: memory use grows with the number of events, so a bound on the
-    // bytes is the bound on memory (about 60 times the bytes at worst).
-    static constexpr std::size_t maxBytes = std::size_t{64} << 20;
+    // The largest input taken (16 MiB; songs are far smaller): memory use grows with the number of
+    // events, so a bound on the bytes is the bound on memory (about 65 times the bytes at worst).
+    static constexpr std::size_t maxBytes = std::size_t{16} << 20;
 
     // Reads the whole file and builds the combined track. Throws BinaryContentError, which says what
     // is wrong and where, for anything that is not a readable MIDI file. Running status carries across

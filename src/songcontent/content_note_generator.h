@@ -31,7 +31,7 @@ public:
     void GetNotes(std::span<const std::uint8_t> source, NoteTab tab, const ProgressCallback& OnProgress,
                   const CompleteCallback& OnComplete, const ErrorCallback& OnError) const;
     // Reads the file first; a file that cannot be read, or is larger than the reader's limit of
-    // 64 MiB, goes to OnError.
+    // 16 MiB, goes to OnError.
     void GetNotes(const std::filesystem::path& source, NoteTab tab, const ProgressCallback& OnProgress,
                   const CompleteCallback& OnComplete, const ErrorCallback& OnError) const;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace Vekora::ContentReader {
 namespace {
@@ -23,38 +22,47 @@ struct PickedKey {
     std::uint8_t key;
 };
 
-// Appends the note-ons of `track` that `wanted` accepts, each with the tick of its note-off.
-// Pending note-ons per (channel, key) form first-in-first-out lists threaded through `next`.
-template <typename Wanted>
-void pickKeys(const BinaryContentTrack& track, Wanted wanted, std::vector<PickedKey>& out) {
-    std::array<std::int32_t, 16 * 128> head;
-    std::array<std::int32_t, 16 * 128> tail;
-    head.fill(-1);
-    tail.fill(-1);
+// The note-ons still waiting for their note-off, per (channel, key), as first-in-first-out lists
+// threaded through `next`. Kept across tracks and reset slot by slot, so a file of many small
+// tracks costs time in its notes, not in its tracks.
+struct PendingNotes {
+    std::vector<std::int32_t> head = std::vector<std::int32_t>(16 * 128, -1);
+    std::vector<std::int32_t> tail = std::vector<std::int32_t>(16 * 128, -1);
     std::vector<std::int32_t> next;
+    std::vector<std::size_t> touched;
+};
+
+// Appends the note-ons of `track` that `wanted` accepts, each with the tick of its note-off.
+template <typename Wanted>
+void pickKeys(const BinaryContentTrack& track, Wanted wanted, PendingNotes& pending,
+              std::vector<PickedKey>& out) {
     const std::size_t first = out.size();
+    pending.next.clear();
     for (const BinaryContentEvent& e : track.midiEvents) {
         if (e.isNoteStart()) {
             if (!wanted(e)) continue;
             const std::size_t slot = e.channel * 128u + (e.parameter1 & 0x7F);
             const auto index = static_cast<std::int32_t>(out.size() - first);
             out.push_back({e.deltaTimeFromStart, noEnd, e.parameter1});
-            next.push_back(-1);
-            if (tail[slot] < 0) {
-                head[slot] = index;
+            pending.next.push_back(-1);
+            if (pending.tail[slot] < 0) {
+                pending.head[slot] = index;
+                pending.touched.push_back(slot);
             } else {
-                next[tail[slot]] = index;
+                pending.next[pending.tail[slot]] = index;
             }
-            tail[slot] = index;
+            pending.tail[slot] = index;
         } else if (e.isNoteEnd()) {
             const std::size_t slot = e.channel * 128u + (e.parameter1 & 0x7F);
-            const std::int32_t index = head[slot];
+            const std::int32_t index = pending.head[slot];
             if (index < 0) continue;
             out[first + index].endTick = e.deltaTimeFromStart;
-            head[slot] = next[index];
-            if (head[slot] < 0) tail[slot] = -1;
+            pending.head[slot] = pending.next[index];
+            if (pending.head[slot] < 0) pending.tail[slot] = -1;
         }
     }
+    for (std::size_t slot : pending.touched) pending.head[slot] = pending.tail[slot] = -1;
+    pending.touched.clear();
 }
 
 int laneOf(std::uint8_t key, bool chart) {
@@ -163,6 +171,7 @@ NoteExtraction NoteExtractor::extract(const BinaryContentFile& file, NoteTab tab
         if (isChartTrack(tracks[t])) result.tracks.push_back(static_cast<int>(t));
     }
     std::vector<PickedKey> keys;
+    PendingNotes pending;
     if (!result.tracks.empty()) {
         result.fromChart = true;
         std::array<std::size_t, noteTabCount> counts{};
@@ -173,9 +182,8 @@ NoteExtraction NoteExtractor::extract(const BinaryContentFile& file, NoteTab tab
         }
         result.tab = standIn(tab, counts);
         for (int t : result.tracks) {
-            pickKeys(
-                tracks[t], [&](const BinaryContentEvent& e) { return tabOfKey(e.parameter1) == result.tab; },
-                keys);
+            auto inTab = [&](const BinaryContentEvent& e) { return tabOfKey(e.parameter1) == result.tab; };
+            pickKeys(tracks[t], inTab, pending, keys);
         }
         result.notes = joinByTick(keys, file, true);
     } else {
@@ -194,7 +202,7 @@ NoteExtraction NoteExtractor::extract(const BinaryContentFile& file, NoteTab tab
         }
         if (busiest >= 0) {
             result.tracks.push_back(busiest);
-            pickKeys(tracks[busiest], melodic, keys);
+            pickKeys(tracks[busiest], melodic, pending, keys);
             result.notes = joinByTick(keys, file, false);
             thin(result.notes, thinningSpacing(tab));
         }

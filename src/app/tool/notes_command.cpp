@@ -41,8 +41,8 @@ void printText(const std::vector<NoteData>& notes, float bpm) {
     std::cout << "bpm: " << engine::toText(bpm) << '\n' << "count: " << notes.size() << '\n';
     char line[64];
     for (const NoteData& n : notes) {
-        std::snprintf(line, sizeof line, "%.6f %s\n", toMicroseconds(n.timeAppear),
-                      std::string(Vekora::ContentReader::noteDataTypeName(n.type)).c_str());
+        std::snprintf(line, sizeof line, "%.6f %s %d\n", toMicroseconds(n.timeAppear),
+                      std::string(Vekora::ContentReader::noteDataTypeName(n.type)).c_str(), n.numberNoteID);
         std::cout << line;
     }
 }
@@ -92,8 +92,10 @@ std::function<int()> setupNotes(CLI::App& sub) {
         "--json", options->json,
         R"(write {"bpm": ..., "count": ..., "notes": [{"timeAppear": ..., "type": "Single"}, ...]})");
     sub.footer(
-        "Prints the tempo at the start of the song in beats per minute, the number of notes and each note's "
-        "time in seconds (to the microsecond) and type. A file that cannot be read, or holds no notes for "
+        "Prints the tempo at the start of the song in beats per minute, the number of notes and, per note, "
+        "its "
+        "time in seconds (to the microsecond), its type and the number of keys it joins (--json leaves that "
+        "out). A file that cannot be read, or holds no notes for "
         "the "
         "difficulty, exits with status 1 and the reason on standard error.");
     return [options] { return run(*options); };
