@@ -21,6 +21,13 @@ int sweepAxis(std::span<const Aabb> boxes) {
     return 0;
 }
 
+// Positions change every step, so the outcome of each comparison is hard to predict: one branch on
+// all six is much cheaper than six.
+bool overlapsNoBranch(const Aabb& a, const Aabb& b) {
+    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) & (b.min.y <= a.max.y) &
+           (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
+}
+
 }  // namespace
 
 void BroadPhase::findPairs(std::span<const Aabb> boxes, std::span<const std::uint8_t> fixed,
@@ -28,24 +35,28 @@ void BroadPhase::findPairs(std::span<const Aabb> boxes, std::span<const std::uin
     pairs.clear();
     if (boxes.size() < 2) return;
     const int axis = sweepAxis(boxes);
-    order_.resize(boxes.size());
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        float ma = boxes[a].min[axis];
-        float mb = boxes[b].min[axis];
-        return ma < mb || (ma == mb && a < b);
-    });
-    open_.clear();
-    for (std::uint32_t i : order_) {
-        const Aabb& box = boxes[i];
-        // Boxes that end before this one starts can meet nothing further along the axis.
-        std::erase_if(open_, [&](std::uint32_t j) { return boxes[j].max[axis] < box.min[axis]; });
-        for (std::uint32_t j : open_) {
-            if (fixed[i] && fixed[j]) continue;
-            if (!box.overlaps(boxes[j])) continue;
+    // Sort by where each box starts along the axis (ties by index, so the order is fixed), and keep
+    // starts and ends in plain arrays for the inner loop.
+    keys_.resize(boxes.size());
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) keys_[i] = {boxes[i].min[axis], i};
+    std::sort(keys_.begin(), keys_.end());
+    sorted_.resize(boxes.size());
+    starts_.resize(boxes.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        sorted_[k] = boxes[keys_[k].second];
+        starts_[k] = keys_[k].first;
+    }
+    // Each box meets the boxes that start after it along the axis but before it ends there.
+    const std::size_t n = sorted_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Aabb& box = sorted_[k];
+        const float end = box.max[axis];
+        const std::uint32_t i = keys_[k].second;
+        for (std::size_t m = k + 1; m < n && starts_[m] <= end; ++m) {
+            const std::uint32_t j = keys_[m].second;
+            if (!overlapsNoBranch(box, sorted_[m]) || (fixed[i] && fixed[j])) continue;
             pairs.emplace_back(std::min(i, j), std::max(i, j));
         }
-        open_.push_back(i);
     }
     std::sort(pairs.begin(), pairs.end());
 }

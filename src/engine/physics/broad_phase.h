@@ -35,8 +35,9 @@ public:
                                     std::vector<IndexPair>& pairs);
 
 private:
-    std::vector<std::uint32_t> order_;
-    std::vector<std::uint32_t> open_;
+    std::vector<std::pair<float, std::uint32_t>> keys_;
+    std::vector<float> starts_;
+    std::vector<Aabb> sorted_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/log.h"
 #include "engine/physics/narrow_phase.h"
@@ -60,6 +61,11 @@ Aabb bounds(const Placed& p) {
         extent = glm::abs(m[0]) * p.half.x + glm::abs(m[1]) * p.half.y + glm::abs(m[2]) * p.half.z;
     }
     return {p.centre - extent, p.centre + extent};
+}
+
+bool encloses(const Aabb& outer, const Aabb& inner) {
+    return glm::all(glm::lessThanEqual(outer.min, inner.min)) &&
+           glm::all(glm::lessThanEqual(inner.max, outer.max));
 }
 
 void grow(Aabb& into, const Aabb& box) {
@@ -375,11 +381,13 @@ void PhysicsWorld::step(float dt) {
     events_.clear();
     nextEvent_ = 0;
     touches_.clear();
+    turned_.clear();
     gatherMotions(dt);
-    findCandidates(dt);
+    findCandidates();
     for (Motion& m : motions_) {
         if (bodies_[m.slot].kind == BodyKind::Dynamic) slideDynamic(m, dt);
     }
+    addPairsOfTurnedBodies();
     for (const auto& [i, j] : pairs_) resolvePair(motions_[i], motions_[j]);
     writeBack();
     buildEvents();
@@ -426,30 +434,20 @@ void PhysicsWorld::gatherMotions(float dt) {
     }
 }
 
-void PhysicsWorld::findCandidates(float dt) {
+void PhysicsWorld::findCandidates() {
     boxes_.resize(motions_.size());
     fixed_.resize(motions_.size());
+    obstacles_.clear();
     for (std::size_t i = 0; i < motions_.size(); ++i) {
         const Motion& m = motions_[i];
         const Body& b = bodies_[m.slot];
-        const float inf = std::numeric_limits<float>::infinity();
-        Aabb box{glm::vec3(inf), glm::vec3(-inf)};
-        for (const auto& s : b.shapes) {
-            if (!s.enabled) continue;
-            if (b.kind == BodyKind::Kinematic) {
-                grow(box, bounds(place(s, m.start, b.previousRotation)));
-                grow(box, bounds(place(s, m.end, m.rotation)));
-            } else {
-                grow(box, bounds(place(s, m.start, m.rotation)));
-            }
-        }
-        // A dynamic body may turn at a surface and slide, so it can end anywhere within its reach.
-        float reach = settings_.contactOffset;
-        if (b.kind == BodyKind::Dynamic) reach += glm::length(m.velocity) * dt;
-        box.min -= glm::vec3(reach);
-        box.max += glm::vec3(reach);
+        // The box swept from the start pose to the end pose; a dynamic body that turns at a surface
+        // looks again for what lies on its new way (slideDynamic).
+        Aabb box = sweptBounds(b, m.start, b.kind == BodyKind::Kinematic ? b.previousRotation : m.rotation,
+                               m.end, m.rotation);
         boxes_[i] = box;
         fixed_[i] = b.kind == BodyKind::Static ? 1 : 0;
+        if (b.kind != BodyKind::Dynamic) obstacles_.push_back(static_cast<std::uint32_t>(i));
     }
     broadPhase_.findPairs(boxes_, fixed_, pairs_);
     partners_.clear();
@@ -462,6 +460,20 @@ void PhysicsWorld::findCandidates(float dt) {
     std::sort(partners_.begin(), partners_.end());
 }
 
+Aabb PhysicsWorld::sweptBounds(const Body& b, glm::vec3 from, glm::quat fromRotation, glm::vec3 to,
+                               glm::quat toRotation) const {
+    const float inf = std::numeric_limits<float>::infinity();
+    Aabb box{glm::vec3(inf), glm::vec3(-inf)};
+    for (const auto& s : b.shapes) {
+        if (!s.enabled) continue;
+        grow(box, bounds(place(s, from, fromRotation)));
+        grow(box, bounds(place(s, to, toRotation)));
+    }
+    box.min -= glm::vec3(settings_.contactOffset);
+    box.max += glm::vec3(settings_.contactOffset);
+    return box;
+}
+
 void PhysicsWorld::slideDynamic(Motion& m, float dt) {
     const Body& body = bodies_[m.slot];
     const std::uint32_t self = motionOfSlot_[m.slot];
@@ -469,6 +481,9 @@ void PhysicsWorld::slideDynamic(Motion& m, float dt) {
     auto first = std::lower_bound(partners_.begin(), partners_.end(), IndexPair{self, 0});
     auto last = std::lower_bound(first, partners_.end(), IndexPair{self + 1, 0});
     if (first == last) return;
+    std::vector<std::uint32_t>& near = slideCandidates_;
+    near.clear();
+    for (auto it = first; it != last; ++it) near.push_back(it->second);
 
     glm::vec3 pos = m.start;
     glm::vec3 vel = m.velocity;
@@ -476,12 +491,25 @@ void PhysicsWorld::slideDynamic(Motion& m, float dt) {
     for (int slide = 0; slide < maxSlides && elapsed < 1.0f; ++slide) {
         const float remaining = 1.0f - elapsed;
         const glm::vec3 motion = vel * (remaining * dt);
+        if (slide > 0) {
+            // After a turn the rest of the way may leave the box the broad phase looked in: then look
+            // again among the static and kinematic bodies.
+            const Aabb way = sweptBounds(body, pos, m.rotation, pos + motion, m.rotation);
+            near.clear();
+            if (encloses(boxes_[self], way)) {
+                for (auto it = first; it != last; ++it) near.push_back(it->second);
+            } else {
+                for (std::uint32_t o : obstacles_) {
+                    if (way.overlaps(boxes_[o])) near.push_back(o);
+                }
+            }
+        }
         std::optional<collision::SweepHit> best;
         std::uint32_t bestPartner = 0;
         std::uint32_t bestOwn = 0;
         std::uint32_t bestOther = 0;
-        for (auto it = first; it != last; ++it) {
-            const Motion& pm = motions_[it->second];
+        for (std::uint32_t partnerIndex : near) {
+            const Motion& pm = motions_[partnerIndex];
             const Body& partner = bodies_[pm.slot];
             const glm::vec3 partnerPos = pm.start + (pm.end - pm.start) * elapsed;
             const glm::vec3 partnerMotion = (pm.end - pm.start) * remaining;
@@ -496,7 +524,7 @@ void PhysicsWorld::slideDynamic(Motion& m, float dt) {
                         sweep(sphere, skin, motion, place(other, partnerPos, pm.rotation), partnerMotion);
                     if (hit && (!best || hit->time < best->time)) {
                         best = hit;
-                        bestPartner = it->second;
+                        bestPartner = partnerIndex;
                         bestOwn = si;
                         bestOther = qi;
                     }
@@ -522,6 +550,25 @@ void PhysicsWorld::slideDynamic(Motion& m, float dt) {
     }
     m.end = pos;
     m.velocity = vel;
+    // A body that turned may end outside the box the broad phase used; the pairs of its new way are
+    // added before the pairs are resolved.
+    const Aabb way = sweptBounds(body, m.start, m.rotation, m.end, m.rotation);
+    Aabb& looked = boxes_[self];
+    if (!encloses(looked, way)) {
+        grow(looked, way);
+        turned_.push_back(self);
+    }
+}
+
+void PhysicsWorld::addPairsOfTurnedBodies() {
+    if (turned_.empty()) return;
+    for (std::uint32_t t : turned_) {
+        for (std::uint32_t j = 0; j < boxes_.size(); ++j) {
+            if (j != t && boxes_[t].overlaps(boxes_[j])) pairs_.emplace_back(std::min(t, j), std::max(t, j));
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
 }
 
 void PhysicsWorld::resolvePair(Motion& a, Motion& b) {

@@ -159,8 +159,11 @@ private:
     bool shapesMeet(const Body& a, const ColliderShape& sa, const Body& b, const ColliderShape& sb) const;
 
     void gatherMotions(float dt);
-    void findCandidates(float dt);
+    void findCandidates();
+    Aabb sweptBounds(const Body& b, glm::vec3 from, glm::quat fromRotation, glm::vec3 to,
+                     glm::quat toRotation) const;
     void slideDynamic(Motion& m, float dt);
+    void addPairsOfTurnedBodies();
     void resolvePair(Motion& a, Motion& b);
     void recordTouch(const Motion& a, std::uint32_t shapeA, const Motion& b, std::uint32_t shapeB,
                      bool trigger, float time, glm::vec3 normal, std::span<const glm::vec3> points);
@@ -180,7 +183,10 @@ private:
     std::vector<Aabb> boxes_;
     std::vector<std::uint8_t> fixed_;
     std::vector<IndexPair> pairs_;
-    std::vector<IndexPair> partners_;  // (dynamic motion, static or kinematic motion), sorted
+    std::vector<IndexPair> partners_;       // (dynamic motion, static or kinematic motion), sorted
+    std::vector<std::uint32_t> obstacles_;  // static and kinematic motions
+    std::vector<std::uint32_t> slideCandidates_;
+    std::vector<std::uint32_t> turned_;  // dynamic motions that ended outside their broad-phase box
     BroadPhase broadPhase_;
     std::vector<Touch> touches_;
 

@@ -299,6 +299,23 @@ TEST_F(PhysicsWorldTest, BallMeetsAFlyingCloudCrossingItsPath) {
     EXPECT_NEAR(hit->points[0].z, 4.9f, 1e-3f) << "on the cloud's near face";
 }
 
+TEST_F(PhysicsWorldTest, BallThatBouncesStillMeetsWhatLiesOnItsWayBack) {
+    BodyId wall = world.addBody(box(BodyKind::Static, {0, 0, 1.5f}, {4, 4, 1}));
+    BodyDesc sensorDesc = box(BodyKind::Static, {0, 0, -0.2f}, {4, 4, 0.01f});
+    sensorDesc.shapes[0].trigger = true;
+    BodyId sensor = world.addBody(sensorDesc);
+    BodyDesc shotDesc = ball({0, 0, 0.3f}, {0, 0, 100}, 0.1f);
+    shotDesc.restitution = 1.0f;
+    BodyId shot = world.addBody(shotDesc);
+    // Within the one step: 0.6 units to the wall, then back past the sensor, which lies behind the
+    // ball's starting point.
+    run(1);
+    EXPECT_EQ(count(ContactPhase::Begin, shot, wall), 1);
+    EXPECT_EQ(count(ContactPhase::Begin, shot, sensor), 1) << "the sensor on the way back";
+    EXPECT_NEAR(world.position(shot).z, -0.5f, 1e-3f);
+    EXPECT_NEAR(world.velocity(shot).z, -100.0f, 1e-3f);
+}
+
 TEST_F(PhysicsWorldTest, RestingContactBeginsOnceAndAgainAfterSeparating) {
     BodyId floor = world.addBody(box(BodyKind::Static, {0, -0.5f, 0}, {10, 1, 10}));
     BodyDesc dropped = ball({0, 1, 0}, {0, 0, 0}, 0.5f);
@@ -317,6 +334,37 @@ TEST_F(PhysicsWorldTest, RestingContactBeginsOnceAndAgainAfterSeparating) {
     EXPECT_FALSE(world.touching(floor, rolling));
     run(100);
     EXPECT_EQ(count(ContactPhase::Begin, floor, rolling), 2) << "fell back down";
+}
+
+TEST_F(PhysicsWorldTest, DynamicBoxSettlesOnTheFloorWithoutSinking) {
+    BodyId floor = world.addBody(box(BodyKind::Static, {0, -0.5f, 0}, {10, 1, 10}));
+    BodyDesc crateDesc =
+        box(BodyKind::Dynamic, {0, 2, 0}, {1, 1, 1}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    crateDesc.useGravity = true;
+    BodyId crate = world.addBody(crateDesc);
+    run(150);
+    EXPECT_EQ(count(ContactPhase::Begin, floor, crate), 1);
+    EXPECT_EQ(count(ContactPhase::End, floor, crate), 0) << "once landed it stays in contact";
+    EXPECT_NEAR(world.position(crate).y, 0.5f, 0.01f) << "resting on the floor's top";
+    const ContactEvent* hit = firstBegin(floor, crate);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->points.size(), 4u) << "the crate's bottom corners";
+}
+
+TEST_F(PhysicsWorldTest, EventsNameTheShapesOfACompoundBody) {
+    BodyId target = world.addBody(canvas(10.0f));
+    BodyDesc pair = ball(muzzle, {0, 0, ballSpeed}, 0.1f);
+    pair.shapes.push_back(ColliderShape::sphere({0, 0, 0.5f}, 0.1f));  // the leading sphere
+    pair.shapes[1].userData = 42;
+    BodyId shot = world.addBody(pair);
+    run(20);
+    const ContactEvent* hit = firstBegin(shot, target);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(count(ContactPhase::Begin, shot, target), 1) << "the trailing sphere stops short of the canvas";
+    const std::uint32_t shotShape = hit->bodyA == shot ? hit->shapeA : hit->shapeB;
+    EXPECT_EQ(shotShape, 1u) << "the leading sphere met the canvas";
+    EXPECT_EQ(world.shapes(shot)[shotShape].userData, 42u);
+    EXPECT_NEAR(world.position(shot).z, 10.0f - 0.5f - 0.1f, 1e-3f) << "the whole body stopped";
 }
 
 TEST_F(PhysicsWorldTest, EndsComeBeforeBeginsAndBeginsInTheOrderTheyHappened) {
