@@ -2,6 +2,7 @@
 
 #include "songcontent/binary_content_error.h"
 #include "songcontent/midi_builder.h"
+#include "songcontent/note_generation.h"
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,19 @@ TEST(BinaryContentFile, MalformedInputsFailSayingWhatAndWhere) {
                     << c.name << ": message \"" << message << "\" lacks the track";
             }
         }
+    }
+}
+
+TEST(BinaryContentFile, MalformedInputsReachTheLevelsErrorLogOnce) {
+    for (const Malformed& c : malformedCases()) {
+        int completions = 0;
+        std::vector<std::string> errors;
+        Vekora::ContentReader::NoteGeneration::GetNotes(
+            std::span<const std::uint8_t>(c.bytes), Vekora::ContentReader::NoteTab::Easy,
+            [&](auto&&...) { ++completions; }, [&](const std::string& m) { errors.push_back(m); });
+        EXPECT_EQ(completions, 0) << c.name;
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find(c.what), std::string::npos) << c.name << ": " << errors[0];
     }
 }
 
