@@ -690,7 +690,7 @@ void PhysicsWorld::writeBack() {
 
 void PhysicsWorld::buildEvents() {
     // The earliest touch of each pair is where the pair met.
-    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
         if (x.key != y.key) return x.key < y.key;
         return x.time < y.time;
     });

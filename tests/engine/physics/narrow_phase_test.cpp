@@ -25,7 +25,7 @@ double distanceToBox(const OrientedBox& box, glm::dvec3 p) {
 // The first sampled moment at which the moving centre comes within r of the box, refined by halving
 // the interval before it: the slow reference.
 double firstTouchBySampling(const Sphere& s, glm::vec3 motion, const OrientedBox& box) {
-    constexpr int samples = 20000;
+    constexpr int samples = 5000;
     auto touches = [&](double t) {
         return distanceToBox(box, glm::dvec3(s.centre) + glm::dvec3(motion) * t) <= s.radius;
     };

@@ -462,6 +462,44 @@ TEST_F(PhysicsWorldTest, InvalidInputIsIgnoredWithoutHarm) {
     EXPECT_EQ(world.position(BodyId{}), glm::vec3(0)) << "an unknown handle reads as a default";
 }
 
+TEST_F(PhysicsWorldTest, DegenerateOverlapsAreSeparatedWithFiniteResults) {
+    struct Case {
+        const char* name;
+        BodyDesc a;
+        BodyDesc b;
+    };
+    BodyDesc staticSphere = ball({0, 0, 0}, {0, 0, 0}, 0.5f);
+    staticSphere.kind = BodyKind::Static;
+    const Case cases[] = {
+        {"spheres with one centre", ball({0, 0, 0}, {0, 0, 0}), ball({0, 0, 0}, {0, 0, 0})},
+        {"sphere at a box's centre", box(BodyKind::Static, {0, 0, 0}, {1, 1, 1}), ball({0, 0, 0}, {0, 0, 0})},
+        {"point sphere", box(BodyKind::Static, {0, 0, 0}, {1, 1, 1}), ball({0, 0, -2}, {0, 0, 70}, 0.0f)},
+        {"flat box", box(BodyKind::Static, {0, 0, 0}, {1, 1, 0}), ball({0, 0, -2}, {0, 0, 70})},
+        {"dynamic inside static sphere", staticSphere, ball({0.1f, 0, 0}, {0, 0, 0})},
+        {"boxes with one centre", box(BodyKind::Dynamic, {0, 0, 0}, {1, 1, 1}),
+         box(BodyKind::Dynamic, {0, 0, 0}, {1, 1, 1})},
+    };
+    for (const auto& c : cases) {
+        PhysicsWorld w;
+        BodyId a = w.addBody(c.a);
+        BodyId b = w.addBody(c.b);
+        int begins = 0;
+        for (int i = 0; i < 20; ++i) {
+            w.step();
+            while (const ContactEvent* e = w.nextEvent()) {
+                begins += e->phase == ContactPhase::Begin;
+                EXPECT_FALSE(e->points.empty()) << c.name;
+                EXPECT_NEAR(glm::length(e->normal), 1.0f, 1e-4f) << c.name << ": a unit normal";
+            }
+        }
+        EXPECT_GE(begins, 1) << c.name;
+        for (BodyId id : {a, b}) {
+            const glm::vec3 p = w.position(id);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.name;
+        }
+    }
+}
+
 // Many bodies in a closed box with a few obstacles, run twice from the same inputs.
 std::vector<float> runScene(std::vector<ContactEvent>& events) {
     PhysicsWorld w;
