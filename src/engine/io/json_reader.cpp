@@ -21,18 +21,39 @@ std::string describe(const nlohmann::json& value) {
 
 }  // namespace
 
-bool Reader::mismatch(const std::string& path, std::string_view expected, const nlohmann::json& found) {
-    mismatches_.push_back(path + ": expected " + std::string(expected) + ", found " + describe(found));
+std::string Path::text() const {
+    std::string out = parent ? parent->text() : std::string();
+    switch (step) {
+        case Step::Root:
+            break;
+        case Step::Member:
+            if (!out.empty()) out += '.';
+            out += name;
+            break;
+        case Step::Index:
+            out += "[" + std::to_string(index) + "]";
+            break;
+        case Step::Key:
+            out += "[\"";
+            out += name;
+            out += "\"]";
+            break;
+    }
+    return out;
+}
+
+bool Reader::mismatch(const Path& path, std::string_view expected, const nlohmann::json& found) {
+    mismatches_.push_back(path.text() + ": expected " + std::string(expected) + ", found " + describe(found));
     return false;
 }
 
-bool Reader::outOfRange(const std::string& path, const nlohmann::json& found) {
-    mismatches_.push_back(path + ": " + describe(found) + " is out of range");
+bool Reader::outOfRange(const Path& path, const nlohmann::json& found) {
+    mismatches_.push_back(path.text() + ": " + describe(found) + " is out of range");
     return false;
 }
 
-bool Reader::tooDeep(const std::string& path) {
-    mismatches_.push_back(path + ": nested deeper than " + std::to_string(maxDepth) + " levels");
+bool Reader::tooDeep(const Path& path) {
+    mismatches_.push_back(path.text() + ": nested deeper than " + std::to_string(maxDepth) + " levels");
     return false;
 }
 

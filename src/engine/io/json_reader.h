@@ -67,6 +67,21 @@ struct IsTextMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class T>
 concept Integer = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
 
+// Where a value sits in the document, kept as a chain of steps and spelled out only for a mismatch
+// line ("items[2].name", "table[\"key\"]").
+struct Path {
+    enum class Step { Root, Member, Index, Key };
+    const Path* parent = nullptr;
+    Step step = Step::Root;
+    std::string_view name;  // the member name or map key
+    std::size_t index = 0;
+
+    Path member(std::string_view n) const { return {this, Step::Member, n, 0}; }
+    Path element(std::size_t i) const { return {this, Step::Index, {}, i}; }
+    Path key(std::string_view k) const { return {this, Step::Key, k, 0}; }
+    std::string text() const;
+};
+
 // Nesting deeper than this is refused, so a self-containing record cannot exhaust the stack.
 inline constexpr int maxDepth = 256;
 
@@ -77,11 +92,11 @@ public:
 
     // Overwrites the members of `record` that `object` names; the others keep their values.
     template <JsonRecord R>
-    void fillRecord(const nlohmann::json& object, R& record, const std::string& path) {
+    void fillRecord(const nlohmann::json& object, R& record, const Path& path) {
         auto fillMember = [&](std::string_view name, auto& member) {
             auto it = object.find(name);
             if (it == object.end()) return;
-            readMember(*it, member, path.empty() ? std::string(name) : path + "." + std::string(name));
+            readMember(*it, member, path.member(name));
         };
         record.visitMembers(fillMember);
     }
@@ -89,7 +104,7 @@ public:
     // A nested record is filled in place, member by member. Any other member is replaced only
     // when its whole value fits: a list or map with one unfitting element keeps its old contents.
     template <class T>
-    void readMember(const nlohmann::json& value, T& member, const std::string& path) {
+    void readMember(const nlohmann::json& value, T& member, const Path& path) {
         if constexpr (JsonRecord<T>) {
             if (!value.is_object()) {
                 mismatch(path, "an object", value);
@@ -121,7 +136,7 @@ private:
     };
 
     template <class T>
-    bool convert(const nlohmann::json& value, T& out, const std::string& path) {
+    bool convert(const nlohmann::json& value, T& out, const Path& path) {
         if constexpr (std::same_as<T, bool>) {
             if (!value.is_boolean()) return mismatch(path, "a boolean", value);
             out = value.get<bool>();
@@ -154,7 +169,7 @@ private:
             out.reserve(value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
                 typename T::value_type element{};
-                if (!convert(value[i], element, path + "[" + std::to_string(i) + "]")) return false;
+                if (!convert(value[i], element, path.element(i))) return false;
                 out.push_back(std::move(element));
             }
             return true;
@@ -165,7 +180,7 @@ private:
             out.clear();
             for (const auto& [key, item] : value.items()) {
                 typename T::mapped_type element{};
-                if (!convert(item, element, path + "[\"" + key + "\"]")) return false;
+                if (!convert(item, element, path.key(key))) return false;
                 out.emplace(key, std::move(element));
             }
             return true;
@@ -177,7 +192,7 @@ private:
 
     // Any JSON number with a whole value in the member's range: 3, 3.0 and 3e0 all read as 3.
     template <class T>
-    bool convertInteger(const nlohmann::json& value, T& out, const std::string& path) {
+    bool convertInteger(const nlohmann::json& value, T& out, const Path& path) {
         if (value.is_number_unsigned()) {
             auto v = value.get<std::uint64_t>();
             if (!std::in_range<T>(v)) return outOfRange(path, value);
@@ -202,9 +217,9 @@ private:
         return true;
     }
 
-    bool mismatch(const std::string& path, std::string_view expected, const nlohmann::json& found);
-    bool outOfRange(const std::string& path, const nlohmann::json& found);
-    bool tooDeep(const std::string& path);
+    bool mismatch(const Path& path, std::string_view expected, const nlohmann::json& found);
+    bool outOfRange(const Path& path, const nlohmann::json& found);
+    bool tooDeep(const Path& path);
 
     std::vector<std::string>& mismatches_;
     int depth_ = 0;
@@ -262,7 +277,7 @@ public:
         std::optional<nlohmann::json> document = parseObject(text, result.error);
         if (!document) return result;
         try {
-            json_detail::Reader(result.mismatches).fillRecord(*document, record, "");
+            json_detail::Reader(result.mismatches).fillRecord(*document, record, json_detail::Path{});
         } catch (const std::exception& e) {
             // Only allocation can fail here; the record may then be partly filled.
             result.error = e.what();

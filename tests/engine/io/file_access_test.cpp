@@ -130,7 +130,7 @@ TEST_F(FileAccessTest, FailedReplaceLeavesEverythingAsItWas) {
 // A second process keeps replacing the file with one of two full contents; every read made meanwhile
 // must see one of them whole, and the file must be whole after that process is killed.
 TEST_F(FileAccessTest, ReadersAndKillsNeverSeeAHalfReplacedFile) {
-    const std::size_t size = 256 * 1024;
+    const std::size_t size = std::size_t{256} * 1024;
     const std::string contentA(size, 'a');
     const std::string contentB(size, 'b');
     fs::path path = dir.path() / "shared.bin";

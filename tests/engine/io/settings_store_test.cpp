@@ -109,7 +109,7 @@ std::vector<StoredCase> storedCases() {
         {"unicode text", std::string("Ünïcødé ✓ 音楽")},
         {"text with nul", std::string("a\0b", 3)},
         {"quote's \"and\" ; DROP TABLE settings; --", std::string("'); DELETE FROM settings; --")},
-        {"long text", std::string(100 * 1024, 'x')},
+        {"long text", std::string(std::size_t{100} * 1024, 'x')},
         {"", std::string("empty key")},
         {std::string("key\0nul", 7), 42},
     };
@@ -226,7 +226,7 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
 
     const Case cases[] = {
         {"a text file", "this is not a database, just some text that happens to be here\n"},
-        {"a truncated header", std::string("SQLite format 3\0\x10\0", 19)},
+        {"a truncated header", std::string("SQLite format 3\0\x10\0", 18)},
         {"damaged pages", damagedPages},
     };
     int n = 0;

@@ -15,6 +15,7 @@ TEST(SettingsStoreThreads, WritersAndReadersOnManyThreadsLoseNothing) {
     constexpr int threads = 4;
     constexpr int writesEach = 25;
     std::vector<std::thread> workers;
+    workers.reserve(threads);
     std::vector<int> failures(threads, 0);
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
