@@ -533,7 +533,6 @@ void PhysicsWorld::slideDynamic(Motion& m, float dt) {
         }
         if (!best) {
             pos += motion;
-            elapsed = 1.0f;
             break;
         }
         pos += motion * best->time;

@@ -25,8 +25,13 @@ namespace engine {
 //  3. Every pair of shapes that touched during the step, or is at most contactOffset apart at its
 //     end, is touching. Trigger shapes are detected the same way but never push or get pushed.
 //
-// Which pairs meet: at least one body must be dynamic, or one of the two shapes a trigger on a body
-// that is not static; and their layers must collide. Static bodies never meet each other.
+// Which pairs meet: at least one body must be dynamic, or one of the two shapes must be a trigger;
+// their layers must collide; and two static bodies never meet.
+//
+// Limits, fine for paint balls and flying props: bodies do not spin (the world never changes a
+// rotation, and a kinematic body's turn within a step is not swept, only its travel); dynamic boxes
+// and two dynamic bodies that meet only after one of them turned at a surface are tested where the
+// step ends, so only spheres are safe from tunnelling.
 //
 // Events: after each step, contact ends (pairs touching last step but not now), ordered by pair,
 // then contact begins (pairs touching now but not last step), ordered by the time they met and then
