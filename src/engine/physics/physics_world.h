@@ -30,8 +30,9 @@ namespace engine {
 //
 // Limits, fine for paint balls and flying props: bodies do not spin (the world never changes a
 // rotation, and a kinematic body's turn within a step is not swept, only its travel); dynamic boxes
-// and two dynamic bodies that meet only after one of them turned at a surface are tested where the
-// step ends, so only spheres are safe from tunnelling.
+// are tested only where the step ends, so only spheres are safe from tunnelling; and a sphere that
+// turned at a surface meets other dynamic bodies and triggers along the straight line from its start
+// to its end rather than along its bent path.
 //
 // Events: after each step, contact ends (pairs touching last step but not now), ordered by pair,
 // then contact begins (pairs touching now but not last step), ordered by the time they met and then
