@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 #include <smf.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +147,32 @@ FileSet largeFile() {
     return set;
 }
 
+// libsmf stops the process on an assertion for some malformed files, so a child process tries
+// each outside file first.
+bool libsmfSurvives(const midi::Bytes& bytes) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        smf_t* smf = smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
+        if (smf == nullptr) _exit(1);
+        while (smf_get_next_event(smf) != nullptr) {
+        }
+        smf_delete(smf);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool readableByBoth(const midi::Bytes& bytes) {
+    bool ours = false;
+    NoteGeneration::GetNotes(
+        std::span<const std::uint8_t>(bytes), NoteTab::Easy, [&](auto&&...) { ours = true; },
+        [](const std::string&) {});
+    return ours && libsmfSurvives(bytes);
+}
+
 FileSet songsDir(const char* dir) {
     FileSet set;
     std::error_code ec;
@@ -155,7 +184,13 @@ FileSet songsDir(const char* dir) {
     std::sort(paths.begin(), paths.end());
     for (const auto& p : paths) {
         std::ifstream in(p, std::ios::binary);
-        set.add(midi::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        midi::Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // Both readers walk the same files: those both can read.
+        if (!readableByBoth(bytes)) {
+            std::fprintf(stderr, "skipping %s: not readable by both readers\n", p.c_str());
+            continue;
+        }
+        set.add(std::move(bytes));
     }
     return set;
 }
