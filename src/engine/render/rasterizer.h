@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,21 +18,32 @@
 
 namespace engine {
 
+namespace raster {
+struct Corner;
+class Workers;
+}  // namespace raster
+
 class Rasterizer final {
 public:
     // Counters since construction (or resetStats), for tests and benchmarks.
     struct Stats {
-        std::uint64_t triangles = 0;  // triangles that reached the rasterizer after clipping
+        std::uint64_t triangles = 0;  // triangles that reached pixel rows after clipping
         std::uint64_t fragments = 0;  // pixels written (colour, depth or stencil)
     };
 
+    Rasterizer();
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
     // Triangles in `viewProjection`'s input space. Positions map to clip space with x, y in
-    // -w..w and z in 0..w (glm's *_LH_ZO / *_ZO projections); what lies outside is clipped.
-    // Without indices, every three vertices form a triangle. Both windings are drawn.
+    // -w..w and z in 0..w (glm's *LH_ZO projections); what lies outside is clipped. Without
+    // indices, every three vertices form a triangle. Both windings are drawn. Targets up to
+    // 32768 pixels on a side.
     void drawTriangles(RenderTarget& target, const glm::mat4& viewProjection,
                        std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
                        const DrawState& state);
-    // Corners in order bottom-left, bottom-right, top-right, top-left (any consistent order works).
+    // Corners in order bottom-left, bottom-right, top-right, top-left (any order around works).
     void drawQuad(RenderTarget& target, const glm::mat4& viewProjection, const std::array<Vertex, 4>& corners,
                   const DrawState& state);
 
@@ -51,25 +63,27 @@ public:
     // Pixels of a width x height target from its bottom-left corner.
     static glm::mat4 screenProjection(int width, int height);
 
+    // Threads that share the rows of large triangles (the caller included); 1, the default,
+    // draws on the calling thread only. The pixels come out the same for any count.
+    void setThreadCount(int threads);
+    int threadCount() const;
+
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
 
 private:
-    struct ClipVertex {
-        glm::vec4 position;
-        glm::vec2 uv;
-        Color color;
-    };
-
     struct Context;
 
-    void clipAndDraw(const Context& context, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
-    void rasterize(const Context& context, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void clipAndDraw(const Context& context, const raster::Corner& a, const raster::Corner& b,
+                     const raster::Corner& c);
+    void draw(const Context& context, const raster::Corner& a, const raster::Corner& b,
+              const raster::Corner& c);
 
     Stats stats_;
-    std::vector<ClipVertex> transformed_;
-    std::vector<ClipVertex> polygon_;
-    std::vector<ClipVertex> scratch_;
+    std::unique_ptr<raster::Workers> workers_;
+    std::vector<raster::Corner> transformed_;
+    std::vector<raster::Corner> polygon_;
+    std::vector<raster::Corner> scratch_;
 };
 
 }  // namespace engine

@@ -265,7 +265,7 @@ MipLevel Texture2D::mipLevel(int level) const {
 }
 
 Color Texture2D::sample(float u, float v, float lod) const {
-    return sampler::BoundTexture(*this).sample(u, v, lod);
+    return sampler::toColor(sampler::BoundTexture(*this).sample(u, v, lod));
 }
 
 std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> bytes, std::string_view source) {

@@ -1,75 +1,224 @@
 // Inline texel lookups shared by Texture2D::sample and the rasterizer's inner loops: nearest and
-// bilinear reads of one mipmap level with clamped addressing, and the filter mode across levels.
+// bilinear reads of one mipmap level with clamped addressing, and the filter modes across
+// levels. Colours travel as 4-float vectors (GCC/Clang vector extension: SSE or NEON).
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/render/texture_2d.h"
 
 namespace engine::sampler {
 
-// Clamp that also sends NaN to `lo`, so no coordinate reaches an undefined integer conversion.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+inline Float4 load(const Color* c) {
+    Float4 v;
+    std::memcpy(&v, c, sizeof v);
+    return v;
+}
+inline Float4 load(const Color& c) {
+    return load(&c);
+}
+inline Color toColor(Float4 v) {
+    return {v[0], v[1], v[2], v[3]};
+}
+inline Float4 splat(float s) {
+    return Float4{s, s, s, s};
+}
+
+// Clamp that also sends NaN to `lo` (so no coordinate reaches an undefined integer conversion);
+// written so it compiles to max/min instructions.
 inline float clampCoord(float v, float lo, float hi) {
-    return v >= lo ? (v <= hi ? v : hi) : lo;
+    v = v > lo ? v : lo;
+    return v < hi ? v : hi;
 }
 
-inline Color point(const MipLevel& level, float u, float v) {
-    const float fx =
-        clampCoord(u * static_cast<float>(level.width), 0.0f, static_cast<float>(level.width - 1));
-    const float fy =
-        clampCoord(v * static_cast<float>(level.height), 0.0f, static_cast<float>(level.height - 1));
-    return level.pixels[static_cast<int>(fy) * level.width + static_cast<int>(fx)];
+// Lane-wise clampCoord.
+inline Float4 clampCoord4(Float4 v, float lo, float hi) {
+#if defined(__SSE__)
+    // maxps returns its second operand when the first is NaN.
+    return reinterpret_cast<Float4>(
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_set1_ps(lo)), _mm_set1_ps(hi)));
+#else
+    for (int i = 0; i < 4; ++i) v[i] = clampCoord(v[i], lo, hi);
+    return v;
+#endif
 }
 
-inline Color bilinear(const MipLevel& level, float u, float v) {
-    const float fx =
-        clampCoord(u * static_cast<float>(level.width) - 0.5f, 0.0f, static_cast<float>(level.width - 1));
-    const float fy =
-        clampCoord(v * static_cast<float>(level.height) - 0.5f, 0.0f, static_cast<float>(level.height - 1));
-    const int x0 = static_cast<int>(fx);
-    const int y0 = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x0);
-    const float ty = fy - static_cast<float>(y0);
-    const int x1 = std::min(x0 + 1, level.width - 1);
-    const int y1 = std::min(y0 + 1, level.height - 1);
-    const Color* row0 = level.pixels + y0 * level.width;
-    const Color* row1 = level.pixels + y1 * level.width;
-    const Color bottom = row0[x0] + (row0[x1] - row0[x0]) * tx;
-    const Color top = row1[x0] + (row1[x1] - row1[x0]) * tx;
-    return bottom + (top - bottom) * ty;
-}
+// Where four samples of one level read: texel column and row, bilinear weights per lane.
+struct Coords4 {
+    Int4 x;
+    Int4 y;
+    Float4 tx;
+    Float4 ty;
+};
+
+// One mipmap level with the numbers its lookups need.
+struct LevelView {
+    const Color* pixels = nullptr;
+    int width = 1;
+    float fw = 1.0f;
+    float fh = 1.0f;
+    // Bilinear clamps just below the last texel, so the right and upper neighbours always exist
+    // (weighted ~0 at the edge) and need no per-sample test; a 1-texel side reads itself.
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    int stepX = 0;
+    int stepY = 0;
+
+    LevelView() = default;
+    explicit LevelView(const MipLevel& level)
+        : pixels(level.pixels),
+          width(level.width),
+          fw(static_cast<float>(level.width)),
+          fh(static_cast<float>(level.height)),
+          maxX((fw - 1.0f) * (1.0f - 0x1p-21f)),
+          maxY((fh - 1.0f) * (1.0f - 0x1p-21f)),
+          stepX(level.width > 1 ? 1 : 0),
+          stepY(level.height > 1 ? level.width : 0) {}
+
+    Float4 point(float u, float v) const {
+        const int x = static_cast<int>(clampCoord(u * fw, 0.0f, fw - 1.0f));
+        const int y = static_cast<int>(clampCoord(v * fh, 0.0f, fh - 1.0f));
+        return load(pixels + y * width + x);
+    }
+
+    // Four samples' addresses at once; bilinearAt / pointAt then read one lane each.
+    Coords4 bilinearCoords(Float4 u, Float4 v) const {
+        const Float4 fx = clampCoord4(u * fw - 0.5f, 0.0f, maxX);
+        const Float4 fy = clampCoord4(v * fh - 0.5f, 0.0f, maxY);
+        const Int4 x0 = __builtin_convertvector(fx, Int4);
+        const Int4 y0 = __builtin_convertvector(fy, Int4);
+        return {x0, y0, fx - __builtin_convertvector(x0, Float4), fy - __builtin_convertvector(y0, Float4)};
+    }
+    Coords4 pointCoords(Float4 u, Float4 v) const {
+        const Int4 x = __builtin_convertvector(clampCoord4(u * fw, 0.0f, fw - 1.0f), Int4);
+        const Int4 y = __builtin_convertvector(clampCoord4(v * fh, 0.0f, fh - 1.0f), Int4);
+        return {x, y, Float4{}, Float4{}};
+    }
+    Float4 bilinearAt(const Coords4& c, int lane) const {
+        const Color* p = pixels + c.y[lane] * width + c.x[lane];
+        const float tx = c.tx[lane];
+        const Float4 a = load(p);
+        const Float4 b = load(p + stepX);
+        const Float4 cc = load(p + stepY);
+        const Float4 d = load(p + stepY + stepX);
+        const Float4 bottom = a + (b - a) * tx;
+        const Float4 top = cc + (d - cc) * tx;
+        return bottom + (top - bottom) * c.ty[lane];
+    }
+    Float4 pointAt(const Coords4& c, int lane) const { return load(pixels + c.y[lane] * width + c.x[lane]); }
+
+    Float4 bilinear(float u, float v) const {
+        const float fx = clampCoord(u * fw - 0.5f, 0.0f, maxX);
+        const float fy = clampCoord(v * fh - 0.5f, 0.0f, maxY);
+        const int x0 = static_cast<int>(fx);
+        const int y0 = static_cast<int>(fy);
+        const float tx = fx - static_cast<float>(x0);
+        const float ty = fy - static_cast<float>(y0);
+        const Color* p = pixels + y0 * width + x0;
+        const Float4 a = load(p);
+        const Float4 b = load(p + stepX);
+        const Float4 c = load(p + stepY);
+        const Float4 d = load(p + stepY + stepX);
+        const Float4 bottom = a + (b - a) * tx;
+        const Float4 top = c + (d - c) * tx;
+        return bottom + (top - bottom) * ty;
+    }
+};
 
 // A texture's levels looked up once, for many samples.
 struct BoundTexture {
-    std::array<MipLevel, 32> levels{};
+    std::array<LevelView, 32> levels{};
     int last = 0;  // index of the smallest level
     FilterMode mode = FilterMode::Bilinear;
 
     explicit BoundTexture(const Texture2D& texture)
         : last(texture.mipmapCount() - 1), mode(texture.filterMode()) {
-        last = std::min(last, static_cast<int>(levels.size()) - 1);
-        for (int i = 0; i <= last; ++i) levels[i] = texture.mipLevel(i);
+        last = last < static_cast<int>(levels.size()) - 1 ? last : static_cast<int>(levels.size()) - 1;
+        for (int i = 0; i <= last; ++i) levels[i] = LevelView(texture.mipLevel(i));
     }
 
     // See Texture2D::sample for what each filter mode does with `lod`.
-    Color sample(float u, float v, float lod) const {
+    Float4 sample(float u, float v, float lod) const {
         lod = clampCoord(lod, 0.0f, static_cast<float>(last));
         switch (mode) {
             case FilterMode::Point:
-                return point(levels[static_cast<int>(lod + 0.5f)], u, v);
+                return levels[static_cast<int>(lod + 0.5f)].point(u, v);
             case FilterMode::Bilinear:
-                return bilinear(levels[static_cast<int>(lod + 0.5f)], u, v);
+                return levels[static_cast<int>(lod + 0.5f)].bilinear(u, v);
             case FilterMode::Trilinear:
             default: {
                 const int level = static_cast<int>(lod);
                 const float t = lod - static_cast<float>(level);
-                const Color a = bilinear(levels[level], u, v);
+                const Float4 a = levels[level].bilinear(u, v);
                 if (t <= 0.0f) return a;
-                const Color b = bilinear(levels[level + 1], u, v);
+                const Float4 b = levels[level + 1].bilinear(u, v);
                 return a + (b - a) * t;
             }
         }
+    }
+
+    // What sample() does at a fixed lod, decided once: which levels, how they mix.
+    struct Plan {
+        const LevelView* first = nullptr;
+        const LevelView* second = nullptr;  // trilinear only, when the lod falls between levels
+        float t = 0.0f;
+        bool point = false;
+
+        Float4 sample(float u, float v) const {
+            if (point) return first->point(u, v);
+            const Float4 a = first->bilinear(u, v);
+            if (!second) return a;
+            return a + (second->bilinear(u, v) - a) * t;
+        }
+
+        // Four samples in two steps: addresses for all lanes, then the reads of one lane.
+        struct Batch {
+            Coords4 first;
+            Coords4 second;
+        };
+        Batch prepare(Float4 u, Float4 v) const {
+            Batch b;
+            b.first = point ? first->pointCoords(u, v) : first->bilinearCoords(u, v);
+            if (second) b.second = second->bilinearCoords(u, v);
+            return b;
+        }
+        Float4 sampleAt(const Batch& b, int lane) const {
+            if (point) return first->pointAt(b.first, lane);
+            const Float4 a = first->bilinearAt(b.first, lane);
+            if (!second) return a;
+            return a + (second->bilinearAt(b.second, lane) - a) * t;
+        }
+    };
+
+    Plan plan(float lod) const {
+        lod = clampCoord(lod, 0.0f, static_cast<float>(last));
+        Plan p;
+        switch (mode) {
+            case FilterMode::Point:
+                p.first = &levels[static_cast<int>(lod + 0.5f)];
+                p.point = true;
+                break;
+            case FilterMode::Bilinear:
+                p.first = &levels[static_cast<int>(lod + 0.5f)];
+                break;
+            case FilterMode::Trilinear:
+            default: {
+                const int level = static_cast<int>(lod);
+                p.first = &levels[level];
+                p.t = lod - static_cast<float>(level);
+                if (p.t > 0.0f) p.second = &levels[level + 1];
+                break;
+            }
+        }
+        return p;
     }
 };
 
