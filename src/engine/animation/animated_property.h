@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -44,6 +45,10 @@ bool propertyNeedsName(AnimatedProperty property);
 // What a track writes: a child of the animator's object found by its path of names ("a/b"; ""
 // for the object itself), a property and, where the property takes one, its name.
 struct AnimationTarget {
+    AnimationTarget() = default;
+    AnimationTarget(std::string childPath, AnimatedProperty animated, std::string propertyName = {})
+        : path(std::move(childPath)), property(animated), name(std::move(propertyName)) {}
+
     std::string path;
     AnimatedProperty property = AnimatedProperty::LocalPosition;
     std::string name;
