@@ -49,7 +49,7 @@ void Animator::setTrigger(const std::string& name) {
     triggers_.insert(name);
     const bool known = std::any_of(transitions_.begin(), transitions_.end(),
                                    [&](const Transition& t) { return t.trigger == name; });
-    if (!known) {
+    if (!known && warnedTriggers_.insert(name).second) {
         Log::warning(
             concat("Animator on ", gameObject().name(), " has no transition on the trigger \"", name, "\""));
     }

@@ -39,7 +39,8 @@ public:
     void addExitTransition(std::string from, std::string to, float exitTime = 1.0f);
 
     // The next update that finds a transition for a set trigger takes it and clears the
-    // trigger; a trigger without one waits until it is reset or a state offers one.
+    // trigger; a trigger without one waits until it is reset or a state offers one. A trigger
+    // that no transition uses is logged once.
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name);
     bool isTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
@@ -80,6 +81,7 @@ private:
     std::vector<Transition> transitions_;
     std::set<std::string> triggers_;
     std::set<const AnimationTrack*> warned_;
+    std::set<std::string> warnedTriggers_;
     std::string defaultState_;
     int current_ = -1;
     double playTime_ = 0.0;

@@ -130,7 +130,6 @@ TEST_F(AnimatorTest, OnlyOneTriggeredTransitionPerUpdate) {
     a.setTrigger("next");
     step(0.25f);
     EXPECT_EQ(a.currentStateName(), "B") << "one trigger, one transition";
-    EXPECT_EQ(a.currentStateName(), "B");
     step(0.25f);
     EXPECT_EQ(a.currentStateName(), "B") << "the trigger was consumed by the first transition";
 }
@@ -139,9 +138,10 @@ TEST_F(AnimatorTest, UnknownTriggerAndStateAreLogged) {
     sctest::WarningCapture warnings;
     Animator& a = makeAnimator(shooterStates);
     a.setTrigger("shot");
+    a.setTrigger("shot");
     a.play("Nowhere");
     const auto lines = warnings.lines();
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u) << "a trigger nothing uses is logged once, however often it is set";
     EXPECT_NE(lines[0].find("\"shot\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\"Nowhere\""), std::string::npos) << lines[1];
     EXPECT_EQ(a.currentStateName(), "Idle");
