@@ -132,38 +132,49 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray,
     if (byteArray.size() >= 4 && isId(byteArray.data(), "RIFF")) smf = unwrapRiff(byteArray);
     std::size_t pos = 0;
     readHeader(byteArray, smf, header_, pos);
+    readTracks(byteArray, smf.end, pos, onProgress);
+    buildTempoMap(collectTempoChanges());
+    assignSampleTimes();
+    CombineTracks();
+}
 
-    // The header's count is only a claim: tracks are added as their chunks are found.
+// The header's count is only a claim: tracks are added as their chunks are found.
+void BinaryContentFile::readTracks(std::span<const std::uint8_t> bytes, std::size_t end, std::size_t pos,
+                                   const ProgressListener& onProgress) {
     const auto wanted = static_cast<std::size_t>(header_.trackCount);
     while (tracks_.size() < wanted) {
-        if (smf.end - pos < 8) {
+        if (end - pos < 8) {
             fail("the header announces " + std::to_string(wanted) + " tracks but the file ends after " +
                      std::to_string(tracks_.size()),
                  pos);
         }
-        const std::uint8_t* p = byteArray.data() + pos;
+        const std::uint8_t* p = bytes.data() + pos;
         const std::uint32_t length = be32(p + 4);
         const bool isTrack = isId(p, "MTrk");
         const int trackIndex = isTrack ? static_cast<int>(tracks_.size()) : BinaryContentError::noTrack;
-        if (length > smf.end - pos - 8) {
+        if (length > end - pos - 8) {
             fail("chunk " + chunkName(p) + " claims " + std::to_string(length) + " bytes but only " +
-                     std::to_string(smf.end - pos - 8) + " remain",
+                     std::to_string(end - pos - 8) + " remain",
                  pos, trackIndex);
         }
         if (isTrack) {
             BinaryContentTrack track;
-            TrackReader(byteArray, trackIndex).read(pos + 8, pos + 8 + length, track);
+            TrackReader(bytes, trackIndex).read(pos + 8, pos + 8 + length, track);
             tracks_.push_back(std::move(track));
         }
         pos += 8 + std::size_t{length};
-        if (onProgress) onProgress(static_cast<float>(pos) / static_cast<float>(byteArray.size()));
+        if (onProgress) onProgress(static_cast<float>(pos) / static_cast<float>(bytes.size()));
     }
+}
 
-    // Tempo events may sit on any track; at equal ticks the later track's event wins.
+// Tempo events may sit on any track; at equal ticks the later track's event wins. Returns the
+// tempo in force at tick 0.
+std::uint32_t BinaryContentFile::collectTempoChanges() {
     for (const BinaryContentTrack& track : tracks_) {
         for (const BinaryContentEvent& e : track.midiEvents) {
-            if (e.midiMetaEvent == MidiMetaEvent::Tempo)
+            if (e.midiMetaEvent == MidiMetaEvent::Tempo) {
                 tempoChanges_.push_back({e.deltaTimeFromStart, tempoValue(e)});
+            }
         }
     }
     std::stable_sort(tempoChanges_.begin(), tempoChanges_.end(),
@@ -173,18 +184,16 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray,
         if (c.tick != 0) break;
         initial = c.microsecondsPerQuarter;
     }
-    buildTempoMap(initial);
-    assignSampleTimes();
-    CombineTracks();
+    return initial;
 }
 
 void BinaryContentFile::setMicroSecondsPerQuarterNote(std::uint32_t value) {
     if (value == 0) throw std::invalid_argument("a tempo of 0 microseconds per quarter note");
     buildTempoMap(value);
     assignSampleTimes();
-    for (std::size_t i = 0; i < combined_.midiEvents.size(); ++i) {
-        BinaryContentEvent& e = combined_.midiEvents[i];
-        e.sampleTime = saturatedSamples(tempoMap_.secondsAt(e.deltaTimeFromStart));
+    std::size_t hint = 0;
+    for (BinaryContentEvent& e : combined_.midiEvents) {
+        e.sampleTime = saturatedSamples(tempoMap_.secondsAt(e.deltaTimeFromStart, hint));
     }
 }
 

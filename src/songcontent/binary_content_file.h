@@ -57,6 +57,9 @@ public:
     void CombineTracks();
 
 private:
+    void readTracks(std::span<const std::uint8_t> bytes, std::size_t end, std::size_t pos,
+                    const ProgressListener& onProgress);
+    std::uint32_t collectTempoChanges();
     void buildTempoMap(std::uint32_t initialTempo);
     void assignSampleTimes();
 

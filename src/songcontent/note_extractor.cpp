@@ -26,8 +26,9 @@ struct PickedKey {
 // threaded through `next`. Kept across tracks and reset slot by slot, so a file of many small
 // tracks costs time in its notes, not in its tracks.
 struct PendingNotes {
-    std::vector<std::int32_t> head = std::vector<std::int32_t>(16 * 128, -1);
-    std::vector<std::int32_t> tail = std::vector<std::int32_t>(16 * 128, -1);
+    static constexpr std::size_t slots = 16 * 128;  // channels x keys
+    std::vector<std::int32_t> head = std::vector<std::int32_t>(slots, -1);
+    std::vector<std::int32_t> tail = std::vector<std::int32_t>(slots, -1);
     std::vector<std::int32_t> next;
     std::vector<std::size_t> touched;
 };

@@ -68,7 +68,7 @@ int run(const NotesOptions& options) {
     int status = 1;
     ContentNoteGenerator().GetNotes(
         std::filesystem::path(options.file), tab, nullptr,
-        [&](std::vector<NoteData> notes, float bpm) {
+        [&](const std::vector<NoteData>& notes, float bpm) {
             if (options.json) {
                 printJson(notes, bpm);
             } else {
