@@ -1,0 +1,72 @@
+// The level's coverage mask: a texture whose alpha lets the hidden painting show through. Every
+// paint ball that lands stamps a splash shape into it; the mask counts the covered share and
+// finds the largest areas still uncovered so the level can point at them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/color.h"
+#include "engine/render/texture_2d.h"
+
+class MaskTexture final : public engine::Behaviour {
+public:
+    // A mask pixel counts as covered at or above this alpha and as empty at or below it.
+    static constexpr float kCoveredAlpha = 0.2f;
+    // The empty-spot search cuts the mask into this many blocks on each side.
+    static constexpr int kGridBlocks = 16;
+
+    // Mask size in pixels; not changed once the level runs.
+    int width = 512;
+    int height = 512;
+    // Set by the scene: its alpha marks the pixels revealed from the first stamp on. Read with
+    // the mask's row length; pixels it lacks count as empty.
+    std::shared_ptr<engine::Texture2D> initial_mask;
+    // The texture the level shows as the painting's mask (made by setup). It always holds
+    // mask_pixels: every change is written into it as it is made.
+    std::shared_ptr<engine::Texture2D> mask;
+    // The working copy, element row * width + column, row 0 at the bottom.
+    std::vector<engine::Color> mask_pixels;
+    int nextSplashIndex = 0;
+    // Set by the scene: the splash shapes, whose alpha is the paint coverage.
+    std::vector<std::shared_ptr<engine::Texture2D>> splashes;
+    // Pixels of each present entry of `splashes`, cached once per level.
+    std::vector<std::vector<engine::Color>> splashes_pixels;
+    int pixelsCovered = 0;
+    bool firstSplash = true;
+    int totalPixelsToCover = 0;
+    // Results of the last empty-spot search.
+    std::vector<glm::vec2> emptySpotsLocations;
+    std::vector<glm::vec2> emptyBlocks;
+    std::vector<std::vector<glm::vec2>> coalescedBlocks;
+
+    // Creates the transparent mask; does nothing without an initial mask.
+    void setup();
+    // Resizes the splash shapes so their longer side is `textureWidth` pixels and caches their
+    // pixels. Appends to the cache, so it is meant to run once per level.
+    void setSplashTextureSize(int textureWidth);
+    // A random splash index, also stored in nextSplashIndex.
+    int computeNextSplashIndex();
+    // Every pixel covered; the counts stay as they are.
+    void setFullMask();
+    // Stamps splash nextSplashIndex centred at (xPosition, yPosition), fractions of the mask from
+    // the bottom-left corner. The first stamp copies the initial mask in first.
+    void addSplash(float xPosition, float yPosition);
+    // pixelsCovered / totalPixelsToCover as a percentage, always within 0..100.
+    float getPercentCovered() const;
+    std::shared_ptr<engine::Texture2D> getTexture() const { return mask; }
+    // Centres of the groups of empty blocks, largest group first, as fractions of the mask.
+    // Returns emptySpotsLocations itself, which the next search refills.
+    const std::vector<glm::vec2>& getListOfCurrentEmptySpots();
+
+private:
+    void copyInitialMask();
+    bool hasMask() const;
+    // Writes the whole working copy into `mask` and marks it changed.
+    void uploadWholeMask();
+    void findEmptyBlocks();
+    void coalesceEmptyBlocks();
+};
