@@ -1,0 +1,339 @@
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include "engine/audio/audio_module.h"
+#include "engine/backend/sdl/sdl_text.h"
+#include "engine/core/log.h"
+#include "engine/input/input_module.h"
+#include "engine/render/render_module.h"
+#include "engine/ui/ui_module.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+namespace engine::sdl {
+namespace {
+
+KeyCode keyFrom(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+struct AudioTarget {
+    Mixer* mixer = nullptr;
+    int frequency = 48000;
+    int channels = 2;
+};
+
+void audioCallback(void* user, Uint8* stream, int len) {
+    const auto* t = static_cast<const AudioTarget*>(user);
+    const int frames = len / static_cast<int>(sizeof(float)) / t->channels;
+    t->mixer->mix(reinterpret_cast<float*>(stream), frames, t->channels, t->frequency);
+}
+
+}  // namespace
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+struct Backend::Impl {
+    Engine& engine;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_AudioDeviceID audio = 0;
+    AudioTarget audioTarget;
+    SDL_GameController* pad = nullptr;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<RenderTarget> target;
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<TextRenderer> text;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+    bool mouseDown = false;
+    bool ok = false;
+    std::string error;
+    std::vector<double> frameTimes;
+
+    explicit Impl(Engine& e) : engine(e) {}
+
+    bool open(const WindowOptions& options);
+    void resize();
+    void close();
+    Vec2 windowToScreen(int x, int y) const;
+    void handle(const SDL_Event& ev, bool& running);
+};
+
+bool Backend::Impl::open(const WindowOptions& options) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = SDL_GetError();
+        return false;
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = SDL_GetError();
+        return false;
+    }
+    resize();
+    text = std::make_unique<TextRenderer>(options.fontFile);
+    if (auto* ui = engine.findModule<UiModule>()) {
+        TextRenderer* t = text.get();
+        ui->setTextMeasure([t](std::string_view s, float size, FontStyle style) { return t->measure(s, size, style); });
+        ui->setTextDrawer([t](RenderTarget& target, const UiDrawItem& item) { t->draw(target, item); });
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (auto* am = engine.findModule<AudioModule>()) {
+            SDL_AudioSpec want{};
+            SDL_AudioSpec have{};
+            want.freq = 48000;
+            want.format = AUDIO_F32SYS;
+            want.channels = 2;
+            want.samples = 512;
+            want.callback = audioCallback;
+            audioTarget.mixer = &am->mixer();
+            want.userdata = &audioTarget;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (audio != 0) {
+                audioTarget.frequency = have.freq;
+                audioTarget.channels = have.channels;
+                am->setDeviceDriven(true);
+                // What leaves the mixer is heard about two device buffers later.
+                am->mixer().setOutputLatency(2.0 * have.samples / have.freq);
+                SDL_PauseAudioDevice(audio, 0);
+            } else {
+                Log::warning(concat("No audio device: ", SDL_GetError()));
+            }
+        }
+    } else {
+        Log::warning(concat("No audio: ", SDL_GetError()));
+    }
+    return true;
+}
+
+void Backend::Impl::resize() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0 || (w == width && h == height && texture)) return;
+    width = w;
+    height = h;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    target = std::make_shared<RenderTarget>(w, h);
+    bytes.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    engine.setScreenSize(w, h);
+    if (auto* rm = engine.findModule<RenderModule>()) rm->setFrameTarget(target);
+}
+
+void Backend::Impl::close() {
+    if (audio) {
+        SDL_CloseAudioDevice(audio);
+        if (auto* am = engine.findModule<AudioModule>()) am->setDeviceDriven(false);
+    }
+    if (auto* rm = engine.findModule<RenderModule>()) rm->setFrameTarget(nullptr);
+    if (auto* ui = engine.findModule<UiModule>()) {
+        ui->setTextDrawer({});
+        ui->setTextMeasure({});
+    }
+    text.reset();
+    if (pad) SDL_GameControllerClose(pad);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+Vec2 Backend::Impl::windowToScreen(int x, int y) const {
+    int ww = 1;
+    int wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, wh));
+    return {static_cast<float>(x) * sx, static_cast<float>(height) - static_cast<float>(y) * sy};
+}
+
+void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
+    auto* input = engine.findModule<InputModule>();
+    switch (ev.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setApplicationPaused(true);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setApplicationPaused(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (input && ev.button.button == SDL_BUTTON_LEFT) {
+                mouseDown = true;
+                input->pressTouch(0, windowToScreen(ev.button.x, ev.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (input) {
+                input->setMousePosition(windowToScreen(ev.motion.x, ev.motion.y));
+                if (mouseDown) input->moveTouch(0, windowToScreen(ev.motion.x, ev.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (input && ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                mouseDown = false;
+                input->releaseTouch(0, windowToScreen(ev.button.x, ev.button.y));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (input) input->addMouseScroll({static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!input) break;
+            const Vec2 p(ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height));
+            if (ev.type == SDL_FINGERDOWN) {
+                fingers[ev.tfinger.fingerId] = nextFinger++;
+                input->pressTouch(fingers[ev.tfinger.fingerId], p);
+            } else if (auto it = fingers.find(ev.tfinger.fingerId); it != fingers.end()) {
+                if (ev.type == SDL_FINGERMOTION) {
+                    input->moveTouch(it->second, p);
+                } else {
+                    input->releaseTouch(it->second, p);
+                    fingers.erase(it);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (input && !ev.key.repeat) {
+                const KeyCode k = keyFrom(ev.key.keysym.sym);
+                if (k != KeyCode::None) {
+                    if (ev.type == SDL_KEYDOWN) {
+                        input->pressKey(k);
+                    } else {
+                        input->releaseKey(k);
+                    }
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad) pad = SDL_GameControllerOpen(ev.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (input && pad) {
+                const float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+                const float y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+                input->setGamepadLeftStick({std::clamp(x, -1.0f, 1.0f), std::clamp(-y, -1.0f, 1.0f)});
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
+                    input->pressKey(KeyCode::Escape);
+                } else {
+                    input->releaseKey(KeyCode::Escape);
+                }
+            }
+            break;
+        default: break;
+    }
+}
+
+Backend::Backend(Engine& engine, const WindowOptions& options) : impl_(std::make_unique<Impl>(engine)) {
+    impl_->ok = impl_->open(options);
+    if (!impl_->ok) Log::error(concat("Window could not be opened: ", impl_->error));
+}
+
+Backend::~Backend() { impl_->close(); }
+
+bool Backend::ok() const { return impl_->ok; }
+const std::string& Backend::error() const { return impl_->error; }
+const std::vector<double>& Backend::frameTimes() const { return impl_->frameTimes; }
+
+bool Backend::pumpEvents() {
+    bool running = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) impl_->handle(ev, running);
+    return running && !impl_->engine.quitRequested();
+}
+
+void Backend::present() {
+    Impl& d = *impl_;
+    if (!d.texture || !d.target) return;
+    const auto& px = d.target->colorBuffer();
+    const int w = d.width;
+    const int h = d.height;
+    for (int y = 0; y < h; ++y) {
+        const Color* src = px.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
+        std::uint8_t* dst = d.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const Color c = src[x];
+            dst[4 * x + 0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
+            dst[4 * x + 1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
+            dst[4 * x + 2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
+            dst[4 * x + 3] = 255;
+        }
+    }
+    SDL_UpdateTexture(d.texture, nullptr, d.bytes.data(), w * 4);
+    SDL_RenderClear(d.renderer);
+    SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
+    SDL_RenderPresent(d.renderer);
+}
+
+void Backend::run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    impl_->frameTimes.clear();
+    while (pumpEvents()) {
+        if (keepRunning && !keepRunning()) break;
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        impl_->engine.runFrame(dt);
+        present();
+        impl_->frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        if (afterFrame) afterFrame();
+    }
+}
+
+bool Backend::saveWindowScreenshot(const std::filesystem::path& path) {
+    return impl_->target && impl_->target->savePng(path);
+}
+
+}  // namespace engine::sdl

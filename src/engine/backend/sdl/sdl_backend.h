@@ -1,0 +1,59 @@
+// The window backend on SDL2: a portrait, resizable, high-density window that shows the engine's
+// frame (the software-drawn scene plus the interface layer, text through SDL_ttf), an audio device
+// that mixes every playing source (playback positions follow the samples played, less the
+// device latency), and input: mouse and touch screens become touches; arrow keys, WASD and a
+// gamepad's left stick move the joystick axes; Escape and a gamepad's back button become Escape.
+//
+// Pair with engine::headless::addStandardModules for the rest of the engine. SDL stays inside
+// this folder: callers see only this header.
+#pragma once
+
+#include "engine/core/engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine::sdl {
+
+struct WindowOptions {
+    std::string title = "Splash Canvas";
+    int width = 540;   // window size in screen points; the drawable may be larger on dense screens
+    int height = 960;
+    bool vsync = true;
+    std::filesystem::path fontFile;  // TrueType font for interface text
+};
+
+// Whether a display can be opened (an X11 or Wayland session is present).
+bool displayAvailable();
+
+class Backend final {
+public:
+    Backend(Engine& engine, const WindowOptions& options);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    bool ok() const;
+    const std::string& error() const;
+
+    // Reads window and input events; false once the window was closed.
+    bool pumpEvents();
+    // Shows the frame drawn this frame.
+    void present();
+    // Runs frames with the real clock until the window closes or `keepRunning` says no.
+    // `afterFrame` (optional) runs after each presented frame.
+    void run(const std::function<bool()>& keepRunning = {}, const std::function<void()>& afterFrame = {});
+    // Writes what the window shows now as PNG.
+    bool saveWindowScreenshot(const std::filesystem::path& path);
+
+    // Frame times of the last run, in milliseconds (for measuring).
+    const std::vector<double>& frameTimes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::sdl
