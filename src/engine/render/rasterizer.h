@@ -1,7 +1,6 @@
-// A small software renderer into a RenderTarget: textured, tinted triangles through a 4x4
-// matrix (left-handed, clip-space z from 0 to 1), perspective-correct, mipmapped by the UV
-// derivatives, with depth, blending and a stencil for sprite masks; plus the 2D helpers an
-// interface layer and a texture resampler draw with.
+// Software renderer into a RenderTarget: textured, tinted triangles through a 4x4 matrix (left-
+// handed, clip z 0..1), perspective-correct, mipmapped by UV derivatives, with depth, blending and
+// a stencil for sprite masks; plus 2D helpers for the interface layer and texture resampling.
 #pragma once
 
 #include <array>

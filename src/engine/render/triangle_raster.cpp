@@ -243,7 +243,7 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
 
 // Triangles whose bounds cover fewer pixels are drawn on the calling thread alone: waking the
 // workers would cost more than it saves.
-constexpr std::int64_t kParallelPixels = 16384;
+constexpr std::int64_t kParallelPixels = 4096;
 
 using ShadeFn = std::uint64_t (*)(const Buffers&, const Material&, const Setup&,
                                   const sampler::BoundTexture::Plan&, int, int);
