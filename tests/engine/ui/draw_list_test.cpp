@@ -186,6 +186,8 @@ TEST_F(DrawListTest, TheLayerIsDrawnOverTheSceneWithTheRasterizer) {
     ui().setTextDrawer(
         [&](engine::RenderTarget&, const UiDrawItem& item) { drawnTexts.push_back(item.text); });
 
+    // The layer joins the drawing at attach or, when drawing was added later, at the first frame.
+    frames(1);
     engine::RenderTarget target(72, 128);
     engine().module<engine::RenderModule>().renderFrame(target);
     const Color bottomLeft = target.pixel(10, 10);
