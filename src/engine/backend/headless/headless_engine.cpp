@@ -46,10 +46,11 @@ void addStandardModules(Engine& engine) {
     addOnce<WebRequestModule>(engine);
     addOnce<TextureResources>(engine);
     addOnce<InputModule>(engine);
-    addOnce<UiModule>(engine);
     addOnce<PhysicsModule>(engine);
     addOnce<AudioModule>(engine);
     addOnce<RenderModule>(engine);
+    // After drawing, so the interface layer draws over the scene from the first screenshot on.
+    addOnce<UiModule>(engine);
 }
 
 std::unique_ptr<Engine> makeEngine(EngineConfig config) {
