@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/core/log.h"
@@ -17,9 +18,45 @@ namespace {
 // and never reach an integer conversion that could overflow (NaN fails the test too).
 constexpr float kFarOutside = 1.0e8f;
 
-Color addClamped(const Color& a, const Color& b) {
-    return {std::clamp(a.r + b.r, 0.0f, 1.0f), std::clamp(a.g + b.g, 0.0f, 1.0f),
-            std::clamp(a.b + b.b, 0.0f, 1.0f), std::clamp(a.a + b.a, 0.0f, 1.0f)};
+// A pixel as one 4-float vector (GCC/Clang vector extension: one SSE or NEON register).
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 load(const Color* c) {
+    Float4 v;
+    std::memcpy(&v, c, sizeof v);
+    return v;
+}
+
+void store(Color* c, Float4 v) {
+    std::memcpy(static_cast<void*>(c), &v, sizeof v);
+}
+
+// Channel-wise sum clamped to 0..1, written so it compiles to vector max/min instructions.
+Float4 addClamped(Float4 a, Float4 b) {
+    Float4 sum = a + b;
+    for (int i = 0; i < 4; ++i) {
+        sum[i] = sum[i] > 0.0f ? sum[i] : 0.0f;
+        sum[i] = sum[i] < 1.0f ? sum[i] : 1.0f;
+    }
+    return sum;
+}
+
+// Adds one row of splash pixels onto one row of mask pixels; returns how many turned covered.
+int stampRow(Color* mask, const Color* splash, int count) {
+    int covered = 0;
+    for (int i = 0; i < count; ++i) {
+        const Float4 before = load(mask + i);
+        const Float4 after = addClamped(before, load(splash + i));
+        covered += (before[3] < MaskTexture::kCoveredAlpha && after[3] >= MaskTexture::kCoveredAlpha) ? 1 : 0;
+        store(mask + i, after);
+    }
+    return covered;
+}
+
+engine::RectInt enclosing(const engine::RectInt& a, const engine::RectInt& b) {
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
 }
 
 // Whether any of `count` pixels is empty; reads them all, so the loop has no early exit to
@@ -44,6 +81,35 @@ bool MaskTexture::hasMask() const {
 void MaskTexture::uploadWholeMask() {
     mask->setPixels(std::span<const Color>(mask_pixels));
     mask->apply(false);
+    pending_ = {};
+}
+
+void MaskTexture::markChanged(const engine::RectInt& area) {
+    pending_ = pending_.empty() ? area : enclosing(pending_, area);
+}
+
+void MaskTexture::uploadChanges() {
+    if (pending_.empty() || !hasMask()) return;
+    // Pixel by pixel costs a few times a bulk copy per pixel, so a rectangle that covers a good
+    // part of the mask goes up whole.
+    const std::size_t area =
+        static_cast<std::size_t>(pending_.width) * static_cast<std::size_t>(pending_.height);
+    if (area * 3 > mask_pixels.size()) {
+        uploadWholeMask();
+        return;
+    }
+    engine::Texture2D& texture = *mask;
+    for (int y = pending_.y; y < pending_.yMax(); ++y) {
+        const Color* row = mask_pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = pending_.x; x < pending_.xMax(); ++x) texture.setPixel(x, y, row[x]);
+    }
+    texture.apply(false);
+    pending_ = {};
+}
+
+std::shared_ptr<engine::Texture2D> MaskTexture::getTexture() {
+    uploadChanges();
+    return mask;
 }
 
 void MaskTexture::setup() {
@@ -54,6 +120,7 @@ void MaskTexture::setup() {
     mask_pixels.assign(
         static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
         Color::clear());
+    pending_ = {};
     if (hasMask()) uploadWholeMask();
     pixelsCovered = 0;
     totalPixelsToCover = static_cast<int>(static_cast<float>(width) * 0.95f * static_cast<float>(height));
@@ -133,25 +200,15 @@ void MaskTexture::addSplash(float xPosition, float yPosition) {
     const int r1 = std::min(th, height - sy);
     const int c0 = std::max(0, -sx);
     const int c1 = std::min(tw, width - sx);
-    if (r0 >= r1 || c0 >= c1) return;  // wholly outside: nothing changed, nothing to upload
+    if (r0 >= r1 || c0 >= c1) return;  // wholly outside: nothing changes
 
-    engine::Texture2D& texture = *mask;
     int covered = 0;
     for (int r = r0; r < r1; ++r) {
-        const int y = sy + r;
-        Color* row = mask_pixels.data() + static_cast<std::size_t>(y) * width + sx;
-        const Color* from = shape.data() + static_cast<std::size_t>(r) * tw;
-        for (int c = c0; c < c1; ++c) {
-            const Color before = row[c];
-            const Color after = addClamped(before, from[c]);
-            covered += (before.a < kCoveredAlpha && after.a >= kCoveredAlpha) ? 1 : 0;
-            row[c] = after;
-            // Only the stamped rectangle changes, so only it is written into the texture.
-            texture.setPixel(sx + c, y, after);
-        }
+        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx;
+        covered += stampRow(row + c0, shape.data() + static_cast<std::size_t>(r) * tw + c0, c1 - c0);
     }
     pixelsCovered += covered;
-    texture.apply(false);
+    markChanged({sx + c0, sy + r0, c1 - c0, r1 - r0});
 }
 
 float MaskTexture::getPercentCovered() const {

@@ -10,6 +10,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
+#include "engine/render/rect.h"
 #include "engine/render/texture_2d.h"
 
 class MaskTexture final : public engine::Behaviour {
@@ -25,8 +26,10 @@ public:
     // Set by the scene: its alpha marks the pixels revealed from the first stamp on. Read with
     // the mask's row length; pixels it lacks count as empty.
     std::shared_ptr<engine::Texture2D> initial_mask;
-    // The texture the level shows as the painting's mask (made by setup). It always holds
-    // mask_pixels: every change is written into it as it is made.
+    // The texture the level shows as the painting's mask (made by setup). A stamp marks the
+    // rectangle it changed; that rectangle is written into the texture once per frame, before
+    // drawing (lateUpdate), and whenever getTexture is called, so whoever looks at the texture
+    // sees every stamp. Whole-mask changes are written at once.
     std::shared_ptr<engine::Texture2D> mask;
     // The working copy, element row * width + column, row 0 at the bottom.
     std::vector<engine::Color> mask_pixels;
@@ -57,16 +60,26 @@ public:
     void addSplash(float xPosition, float yPosition);
     // pixelsCovered / totalPixelsToCover as a percentage, always within 0..100.
     float getPercentCovered() const;
-    std::shared_ptr<engine::Texture2D> getTexture() const { return mask; }
+    // The mask texture, with every change so far written into it.
+    std::shared_ptr<engine::Texture2D> getTexture();
     // Centres of the groups of empty blocks, largest group first, as fractions of the mask.
     // Returns emptySpotsLocations itself, which the next search refills.
     const std::vector<glm::vec2>& getListOfCurrentEmptySpots();
+
+    // Writes the stamps made since the last upload into the mask texture.
+    void lateUpdate() override { uploadChanges(); }
 
 private:
     void copyInitialMask();
     bool hasMask() const;
     // Writes the whole working copy into `mask` and marks it changed.
     void uploadWholeMask();
+    // Writes the pending rectangle of the working copy into `mask`, if any.
+    void uploadChanges();
+    void markChanged(const engine::RectInt& area);
     void findEmptyBlocks();
     void coalesceEmptyBlocks();
+
+    // Pixels changed in mask_pixels but not yet written into `mask`; empty when none.
+    engine::RectInt pending_;
 };

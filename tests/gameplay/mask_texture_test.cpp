@@ -197,6 +197,32 @@ TEST_F(MaskTextureTest, StampsAreClippedToTheMask) {
     }
 }
 
+TEST_F(MaskTextureTest, StampsReachTheShownTextureBeforeTheFrameIsDrawn) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> stamps;
+    };
+    const Case cases[] = {
+        {"one stamp: only its rectangle is written", {{0.5f, 0.5f}}},
+        {"two stamps in one frame", {{0.3f, 0.3f}, {0.32f, 0.35f}}},
+        {"stamps far apart: the mask is written whole", {{0.02f, 0.02f}, {0.98f, 0.98f}}},
+    };
+    for (const Case& c : cases) {
+        MaskTexture& m = makeMask(flat(kSide, kSide, kClear), {flat(40, 30, Color(0.5f, 1, 0.25f, 1))});
+        m.setSplashTextureSize(40);
+        const std::shared_ptr<Texture2D> shown = m.getTexture();  // held the way the level holds it
+        m.addSplash(-10.0f, -10.0f);  // the first stamp's copy of the initial mask is uploaded at once
+        frames(1);
+        const auto revision = shown->revision();
+        for (const auto& [x, y] : c.stamps) m.addSplash(x, y);
+        frames(1);
+        EXPECT_EQ(shown->revision(), revision + 1) << c.name << ": one upload in the frame";
+        EXPECT_TRUE(shown->getPixels() == m.mask_pixels) << c.name << ": the texture holds every stamp";
+        frames(1);
+        EXPECT_EQ(shown->revision(), revision + 1) << c.name << ": nothing is uploaded without a change";
+    }
+}
+
 TEST_F(MaskTextureTest, StampingTheSameSpotTwiceCountsOnce) {
     MaskTexture& m = makeMask(flat(kSide, kSide, kClear), {flat(10, 10, kWhite)});
     m.setSplashTextureSize(10);
