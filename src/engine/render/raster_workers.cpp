@@ -7,7 +7,9 @@ namespace engine::raster {
 Workers::Workers(int threads) {
     const int extra = std::clamp(threads, 1, 64) - 1;
     pool_.reserve(static_cast<std::size_t>(extra));
-    for (int i = 0; i < extra; ++i) pool_.emplace_back([this, i] { loop(i + 1); });
+    for (int i = 0; i < extra; ++i) {
+        pool_.emplace_back([this, i] { loop(i + 1); });
+    }
 }
 
 Workers::~Workers() {
@@ -16,7 +18,9 @@ Workers::~Workers() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : pool_) t.join();
+    for (std::thread& t : pool_) {
+        t.join();
+    }
 }
 
 void Workers::run(const std::function<void(int)>& job) {
@@ -44,7 +48,9 @@ void Workers::loop(int index) {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
+            if (stopping_) {
+                return;
+            }
             seen = generation_;
             job = job_;
         }

@@ -24,9 +24,13 @@ Rasterizer::~Rasterizer() = default;
 
 void Rasterizer::setThreadCount(int threads) {
     threads = std::clamp(threads, 1, 64);
-    if (threads == threadCount()) return;
+    if (threads == threadCount()) {
+        return;
+    }
     workers_.reset();
-    if (threads > 1) workers_ = std::make_unique<raster::Workers>(threads);
+    if (threads > 1) {
+        workers_ = std::make_unique<raster::Workers>(threads);
+    }
 }
 
 int Rasterizer::threadCount() const {
@@ -44,8 +48,12 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
     buffers.width = target.width();
     buffers.height = target.height();
     buffers.clip = RectInt{0, 0, target.width(), target.height()};
-    if (state.clip) buffers.clip = RectInt::intersect(buffers.clip, *state.clip);
-    if (buffers.clip.empty()) return;
+    if (state.clip) {
+        buffers.clip = RectInt::intersect(buffers.clip, *state.clip);
+    }
+    if (buffers.clip.empty()) {
+        return;
+    }
 
     std::optional<sampler::BoundTexture> bound;
     context.material.state = &state;
@@ -79,7 +87,9 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
         }
         clipAndDraw(context, transformed_[a], transformed_[b], transformed_[c]);
     }
-    if (badIndex) Log::error("Rasterizer.drawTriangles: skipped triangles whose indices are out of range");
+    if (badIndex) {
+        Log::error("Rasterizer.drawTriangles: skipped triangles whose indices are out of range");
+    }
 }
 
 void Rasterizer::drawQuad(RenderTarget& target, const glm::mat4& viewProjection,
@@ -153,7 +163,9 @@ float planeDistance(const glm::vec4& p, int plane) {
 unsigned outcode(const glm::vec4& p) {
     unsigned code = 0;
     for (int i = 0; i < kPlaneCount; ++i) {
-        if (planeDistance(p, i) < 0.0f) code |= 1u << i;
+        if (planeDistance(p, i) < 0.0f) {
+            code |= 1u << i;
+        }
     }
     return code;
 }
@@ -166,7 +178,9 @@ bool finite(const glm::vec4& p) {
 
 void Rasterizer::clipAndDraw(const Context& context, const raster::Corner& a, const raster::Corner& b,
                              const raster::Corner& c) {
-    if (!finite(a.position) || !finite(b.position) || !finite(c.position)) return;
+    if (!finite(a.position) || !finite(b.position) || !finite(c.position)) {
+        return;
+    }
     const unsigned ca = outcode(a.position);
     const unsigned cb = outcode(b.position);
     const unsigned cc = outcode(c.position);
@@ -174,21 +188,27 @@ void Rasterizer::clipAndDraw(const Context& context, const raster::Corner& a, co
         draw(context, a, b, c);
         return;
     }
-    if ((ca & cb & cc) != 0) return;
+    if ((ca & cb & cc) != 0) {
+        return;
+    }
 
     // Sutherland-Hodgman against each plane that a corner is outside of. Attributes are
     // interpolated in clip space, where they are linear.
     polygon_.assign({a, b, c});
     const unsigned crossed = ca | cb | cc;
     for (int plane = 0; plane < kPlaneCount; ++plane) {
-        if ((crossed & (1u << plane)) == 0) continue;
+        if ((crossed & (1u << plane)) == 0) {
+            continue;
+        }
         scratch_.clear();
         for (std::size_t i = 0; i < polygon_.size(); ++i) {
             const raster::Corner& from = polygon_[i];
             const raster::Corner& to = polygon_[(i + 1) % polygon_.size()];
             const float df = planeDistance(from.position, plane);
             const float dt = planeDistance(to.position, plane);
-            if (df >= 0.0f) scratch_.push_back(from);
+            if (df >= 0.0f) {
+                scratch_.push_back(from);
+            }
             if ((df >= 0.0f) != (dt >= 0.0f)) {
                 const float t = df / (df - dt);
                 scratch_.push_back({from.position + (to.position - from.position) * t,
@@ -196,17 +216,22 @@ void Rasterizer::clipAndDraw(const Context& context, const raster::Corner& a, co
             }
         }
         polygon_.swap(scratch_);
-        if (polygon_.size() < 3) return;
+        if (polygon_.size() < 3) {
+            return;
+        }
     }
-    for (std::size_t i = 1; i + 1 < polygon_.size(); ++i)
+    for (std::size_t i = 1; i + 1 < polygon_.size(); ++i) {
         draw(context, polygon_[0], polygon_[i], polygon_[i + 1]);
+    }
 }
 
 void Rasterizer::draw(const Context& context, const raster::Corner& a, const raster::Corner& b,
                       const raster::Corner& c) {
     const raster::Result result =
         raster::drawTriangle(context.buffers, context.material, a, b, c, workers_.get());
-    if (result.rasterized) ++stats_.triangles;
+    if (result.rasterized) {
+        ++stats_.triangles;
+    }
     stats_.fragments += result.fragments;
 }
 

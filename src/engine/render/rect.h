@@ -34,7 +34,9 @@ struct RectInt {
         const int y0 = std::max(a.y, b.y);
         const int x1 = std::min(a.xMax(), b.xMax());
         const int y1 = std::min(a.yMax(), b.yMax());
-        if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+        if (x1 <= x0 || y1 <= y0) {
+            return {x0, y0, 0, 0};
+        }
         return {x0, y0, x1 - x0, y1 - y0};
     }
 };

@@ -62,7 +62,9 @@ Footprint footprint(int index, int srcSize, int dstSize) {
 std::vector<Color> downsample(const std::vector<Color>& src, int sw, int sh, int dw, int dh) {
     std::vector<Color> dst(static_cast<std::size_t>(dw) * dh);
     std::vector<Footprint> columns(dw);
-    for (int x = 0; x < dw; ++x) columns[x] = footprint(x, sw, dw);
+    for (int x = 0; x < dw; ++x) {
+        columns[x] = footprint(x, sw, dw);
+    }
     for (int y = 0; y < dh; ++y) {
         const Footprint fy = footprint(y, sh, dh);
         for (int x = 0; x < dw; ++x) {
@@ -147,7 +149,9 @@ Texture2D::Texture2D(Texture2D&& other) noexcept
 }
 
 Texture2D& Texture2D::operator=(Texture2D&& other) noexcept {
-    if (this != &other) takeFrom(other);
+    if (this != &other) {
+        takeFrom(other);
+    }
     return *this;
 }
 
@@ -187,8 +191,12 @@ std::vector<Color> Texture2D::getPixels(int mipLevel) const {
         Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
         return {};
     }
-    if (mipLevel == 0) return pixels_;
-    if (mipLevel < 0 || mipLevel >= mipmapCount()) return {};
+    if (mipLevel == 0) {
+        return pixels_;
+    }
+    if (mipLevel < 0 || mipLevel >= mipmapCount()) {
+        return {};
+    }
     return mips_[mipLevel - 1];
 }
 
@@ -221,21 +229,32 @@ Color Texture2D::getPixel(int x, int y) const {
 }
 
 void Texture2D::setPixel(int x, int y, const Color& color) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
     Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     p = color;
-    if (format_ == TextureFormat::RGBA32)
+    if (format_ == TextureFormat::RGBA32) {
         p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+    }
 }
 
 void Texture2D::storeQuantized() {
-    if (format_ != TextureFormat::RGBA32) return;
-    for (Color& p : pixels_) p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+    if (format_ != TextureFormat::RGBA32) {
+        return;
+    }
+    for (Color& p : pixels_) {
+        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+    }
 }
 
 void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
-    if (updateMipmaps) rebuildMipmaps();
-    if (makeNoLongerReadable) readable_ = false;
+    if (updateMipmaps) {
+        rebuildMipmaps();
+    }
+    if (makeNoLongerReadable) {
+        readable_ = false;
+    }
     ++revision_;
 }
 
@@ -254,7 +273,9 @@ void Texture2D::rebuildMipmaps() {
 }
 
 MipLevel Texture2D::mipLevel(int level) const {
-    if (level <= 0 || level >= mipmapCount()) return {pixels_.data(), width_, height_};
+    if (level <= 0 || level >= mipmapCount()) {
+        return {pixels_.data(), width_, height_};
+    }
     int w = width_;
     int h = height_;
     for (int i = 0; i < level; ++i) {
@@ -283,8 +304,8 @@ std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> byte
         const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
         Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            out[x] = {row[x * 4] / 255.0f, row[x * 4 + 1] / 255.0f, row[x * 4 + 2] / 255.0f,
-                      row[x * 4 + 3] / 255.0f};
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            out[x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
         }
     }
     texture.apply(true);
@@ -322,21 +343,26 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
         const Color* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
         std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4;
         for (int x = 0; x < width_; ++x) {
-            out[x * 4] = toByte(row[x].r);
-            out[x * 4 + 1] = toByte(row[x].g);
-            out[x * 4 + 2] = toByte(row[x].b);
-            out[x * 4 + 3] = toByte(row[x].a);
+            std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
+            p[0] = toByte(row[x].r);
+            p[1] = toByte(row[x].g);
+            p[2] = toByte(row[x].b);
+            p[3] = toByte(row[x].a);
         }
     }
     std::string error;
     std::vector<std::uint8_t> bytes = png::encode(image, error);
-    if (bytes.empty()) Log::error(concat("Texture2D: cannot encode PNG (", error, ")"));
+    if (bytes.empty()) {
+        Log::error(concat("Texture2D: cannot encode PNG (", error, ")"));
+    }
     return bytes;
 }
 
 bool Texture2D::savePng(const std::filesystem::path& path) const {
     const std::vector<std::uint8_t> bytes = encodeToPng();
-    if (bytes.empty()) return false;
+    if (bytes.empty()) {
+        return false;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

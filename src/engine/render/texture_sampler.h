@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE__)
@@ -51,6 +53,11 @@ inline Float4 clampCoord4(Float4 v, float lo, float hi) {
 #endif
 }
 
+// The level Point and Bilinear use: the nearest to a (non-negative) level of detail.
+inline int nearestLevel(float lod) {
+    return static_cast<int>(std::lround(lod));
+}
+
 // Where four samples of one level read: texel column and row, bilinear weights per lane.
 struct Coords4 {
     Int4 x;
@@ -86,7 +93,7 @@ struct LevelView {
     Float4 point(float u, float v) const {
         const int x = static_cast<int>(clampCoord(u * fw, 0.0f, fw - 1.0f));
         const int y = static_cast<int>(clampCoord(v * fh, 0.0f, fh - 1.0f));
-        return load(pixels + y * width + x);
+        return load(pixels + static_cast<std::ptrdiff_t>(y) * width + x);
     }
 
     // Four samples' addresses at once; bilinearAt / pointAt then read one lane each.
@@ -103,7 +110,7 @@ struct LevelView {
         return {x, y, Float4{}, Float4{}};
     }
     Float4 bilinearAt(const Coords4& c, int lane) const {
-        const Color* p = pixels + c.y[lane] * width + c.x[lane];
+        const Color* p = pixels + static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane];
         const float tx = c.tx[lane];
         const Float4 a = load(p);
         const Float4 b = load(p + stepX);
@@ -113,7 +120,9 @@ struct LevelView {
         const Float4 top = cc + (d - cc) * tx;
         return bottom + (top - bottom) * c.ty[lane];
     }
-    Float4 pointAt(const Coords4& c, int lane) const { return load(pixels + c.y[lane] * width + c.x[lane]); }
+    Float4 pointAt(const Coords4& c, int lane) const {
+        return load(pixels + static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane]);
+    }
 
     Float4 bilinear(float u, float v) const {
         const float fx = clampCoord(u * fw - 0.5f, 0.0f, maxX);
@@ -122,7 +131,7 @@ struct LevelView {
         const int y0 = static_cast<int>(fy);
         const float tx = fx - static_cast<float>(x0);
         const float ty = fy - static_cast<float>(y0);
-        const Color* p = pixels + y0 * width + x0;
+        const Color* p = pixels + static_cast<std::ptrdiff_t>(y0) * width + x0;
         const Float4 a = load(p);
         const Float4 b = load(p + stepX);
         const Float4 c = load(p + stepY);
@@ -142,7 +151,9 @@ struct BoundTexture {
     explicit BoundTexture(const Texture2D& texture)
         : last(texture.mipmapCount() - 1), mode(texture.filterMode()) {
         last = last < static_cast<int>(levels.size()) - 1 ? last : static_cast<int>(levels.size()) - 1;
-        for (int i = 0; i <= last; ++i) levels[i] = LevelView(texture.mipLevel(i));
+        for (int i = 0; i <= last; ++i) {
+            levels[i] = LevelView(texture.mipLevel(i));
+        }
     }
 
     // See Texture2D::sample for what each filter mode does with `lod`.
@@ -150,15 +161,17 @@ struct BoundTexture {
         lod = clampCoord(lod, 0.0f, static_cast<float>(last));
         switch (mode) {
             case FilterMode::Point:
-                return levels[static_cast<int>(lod + 0.5f)].point(u, v);
+                return levels[nearestLevel(lod)].point(u, v);
             case FilterMode::Bilinear:
-                return levels[static_cast<int>(lod + 0.5f)].bilinear(u, v);
+                return levels[nearestLevel(lod)].bilinear(u, v);
             case FilterMode::Trilinear:
             default: {
                 const int level = static_cast<int>(lod);
                 const float t = lod - static_cast<float>(level);
                 const Float4 a = levels[level].bilinear(u, v);
-                if (t <= 0.0f) return a;
+                if (t <= 0.0f) {
+                    return a;
+                }
                 const Float4 b = levels[level + 1].bilinear(u, v);
                 return a + (b - a) * t;
             }
@@ -173,9 +186,13 @@ struct BoundTexture {
         bool point = false;
 
         Float4 sample(float u, float v) const {
-            if (point) return first->point(u, v);
+            if (point) {
+                return first->point(u, v);
+            }
             const Float4 a = first->bilinear(u, v);
-            if (!second) return a;
+            if (!second) {
+                return a;
+            }
             return a + (second->bilinear(u, v) - a) * t;
         }
 
@@ -187,13 +204,19 @@ struct BoundTexture {
         Batch prepare(Float4 u, Float4 v) const {
             Batch b;
             b.first = point ? first->pointCoords(u, v) : first->bilinearCoords(u, v);
-            if (second) b.second = second->bilinearCoords(u, v);
+            if (second) {
+                b.second = second->bilinearCoords(u, v);
+            }
             return b;
         }
         Float4 sampleAt(const Batch& b, int lane) const {
-            if (point) return first->pointAt(b.first, lane);
+            if (point) {
+                return first->pointAt(b.first, lane);
+            }
             const Float4 a = first->bilinearAt(b.first, lane);
-            if (!second) return a;
+            if (!second) {
+                return a;
+            }
             return a + (second->bilinearAt(b.second, lane) - a) * t;
         }
     };
@@ -203,18 +226,20 @@ struct BoundTexture {
         Plan p;
         switch (mode) {
             case FilterMode::Point:
-                p.first = &levels[static_cast<int>(lod + 0.5f)];
+                p.first = &levels[nearestLevel(lod)];
                 p.point = true;
                 break;
             case FilterMode::Bilinear:
-                p.first = &levels[static_cast<int>(lod + 0.5f)];
+                p.first = &levels[nearestLevel(lod)];
                 break;
             case FilterMode::Trilinear:
             default: {
                 const int level = static_cast<int>(lod);
                 p.first = &levels[level];
                 p.t = lod - static_cast<float>(level);
-                if (p.t > 0.0f) p.second = &levels[level + 1];
+                if (p.t > 0.0f) {
+                    p.second = &levels[level + 1];
+                }
                 break;
             }
         }

@@ -67,7 +67,9 @@ inline void blendStore(Color* dst, Float4 s) {
         store(dst, clamp01(load(dst) + add));
     } else {
         const float sa = s[3];
-        if (sa <= 0.0f) return;
+        if (sa <= 0.0f) {
+            return;
+        }
         const Float4 d = load(dst);
         const float inv = 1.0f - sa;
         if (d[3] >= 1.0f) {
@@ -165,7 +167,9 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
                     hi = lo - 1;
                 }
             }
-            if (lo > hi) continue;
+            if (lo > hi) {
+                continue;
+            }
 
             const float rx = static_cast<float>(lo) + 0.5f - s.ox;
             const float ry = static_cast<float>(py) + 0.5f - s.oy;
@@ -187,20 +191,40 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
             // pass the stencil and depth tests.
             auto pixel = [&](int i, auto&& texel) {
                 const int x = first + i;
-                if (stencilInside && (stencils[x] & readBits) == 0) return;
-                if (stencilOutside && (stencils[x] & readBits) != 0) return;
+                if (stencilInside && (stencils[x] & readBits) == 0) {
+                    return;
+                }
+                if (stencilOutside && (stencils[x] & readBits) != 0) {
+                    return;
+                }
                 const auto k = static_cast<float>(i);
                 const float z = z0 + s.z.dx * k;
-                if (depthTest && !(z <= depths[x])) return;
+                if (depthTest && !(z <= depths[x])) {
+                    return;
+                }
                 float w = 1.0f;
-                if constexpr (Perspective) w = 1.0f / (q0 + s.q.dx * k);
+                if constexpr (Perspective) {
+                    w = 1.0f / (q0 + s.q.dx * k);
+                }
                 Float4 fragment = s.flat;
-                if (!s.flatColor) fragment = (c0 + s.colorDx * k) * w;
-                if constexpr (Textured) fragment *= texel(k, w);
-                if (hasCutoff && fragment[3] <= cutoff) return;
-                if (writeBits != 0) stencils[x] = static_cast<std::uint8_t>(stencils[x] | writeBits);
-                if (colorWrite) blendStore<Blend>(colors + x, fragment);
-                if (depthWrite) depths[x] = z;
+                if (!s.flatColor) {
+                    fragment = (c0 + s.colorDx * k) * w;
+                }
+                if constexpr (Textured) {
+                    fragment *= texel(k, w);
+                }
+                if (hasCutoff && fragment[3] <= cutoff) {
+                    return;
+                }
+                if (writeBits != 0) {
+                    stencils[x] = static_cast<std::uint8_t>(stencils[x] | writeBits);
+                }
+                if (colorWrite) {
+                    blendStore<Blend>(colors + x, fragment);
+                }
+                if (depthWrite) {
+                    depths[x] = z;
+                }
                 ++written;
             };
 
@@ -234,7 +258,9 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
                     });
                 }
             } else {
-                for (int i = 0; i < count; ++i) pixel(i, [](float, float) { return Float4{1, 1, 1, 1}; });
+                for (int i = 0; i < count; ++i) {
+                    pixel(i, [](float, float) { return Float4{1, 1, 1, 1}; });
+                }
             }
         }
     }
@@ -268,8 +294,9 @@ ShadeFn pickPlain(bool plain, BlendMode mode) {
 }
 
 ShadeFn pickShader(bool perspective, bool textured, bool plain, BlendMode mode) {
-    if (perspective)
+    if (perspective) {
         return textured ? pickPlain<true, true>(plain, mode) : pickPlain<true, false>(plain, mode);
+    }
     return textured ? pickPlain<false, true>(plain, mode) : pickPlain<false, false>(plain, mode);
 }
 
@@ -296,7 +323,9 @@ Result drawTriangle(const Buffers& buffers, const Material& material, const Corn
         v[i].q = invW;
     }
     std::int64_t area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area == 0) return {};
+    if (area == 0) {
+        return {};
+    }
     if (area < 0) {  // counter-clockwise, so "inside" means every edge function >= 0
         std::swap(v[1], v[2]);
         std::swap(in[1], in[2]);
@@ -312,7 +341,9 @@ Result drawTriangle(const Buffers& buffers, const Material& material, const Corn
     s.px1 = std::min<std::int64_t>(floorDiv(maxX - kHalf, kSub), buffers.clip.xMax() - 1);
     s.py0 = std::max<std::int64_t>(ceilDiv(minY - kHalf, kSub), buffers.clip.y);
     s.py1 = std::min<std::int64_t>(floorDiv(maxY - kHalf, kSub), buffers.clip.yMax() - 1);
-    if (s.px0 > s.px1 || s.py0 > s.py1) return {};
+    if (s.px0 > s.px1 || s.py0 > s.py1) {
+        return {};
+    }
 
     // A pixel centre exactly on an edge belongs to one of the two triangles sharing the edge:
     // the one for which the edge runs with a > 0 (or a == 0 and b < 0); the other needs E > 0.
@@ -399,7 +430,9 @@ Result drawTriangle(const Buffers& buffers, const Material& material, const Corn
         workers->run([&](int band) {
             written[static_cast<std::size_t>(band)] = fn(buffers, material, s, plan, band, bands);
         });
-        for (std::uint64_t n : written) result.fragments += n;
+        for (std::uint64_t n : written) {
+            result.fragments += n;
+        }
     } else {
         result.fragments = fn(buffers, material, s, plan, 0, 1);
     }
