@@ -132,9 +132,9 @@ TEST_F(ScenePropsTest, TargetGoesAwayAtTheEndOfItsRemoval) {
     const engine::Ref<GameObject> object = &target.gameObject();
     step(0.25f);
     ASSERT_TRUE(object);
+    EXPECT_FALSE(target.exploded) << "removal is not a burst";
     step(0.25f);
     EXPECT_FALSE(object) << "onRemoveAnimationComplete destroys the target";
-    EXPECT_FALSE(target.exploded) << "removal is not a burst";
 }
 
 struct EndEventCase {
