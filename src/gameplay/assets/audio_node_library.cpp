@@ -11,10 +11,12 @@ namespace {
 constexpr const char* kNodeName = "SFXAudioNode";
 constexpr const char* kClipFolder = "Audio/";
 
-// Parameters by value: the coroutine frame keeps its own copies.
+// Parameters by value: the coroutine frame keeps its own copies. The check is a loop over
+// NextFrame rather than WaitWhile: with g++ 12 a WaitWhile/WaitUntil condition that owns a Ref
+// (a shared pointer) is destroyed twice.
 engine::Routine removeWhenEnded(engine::Ref<engine::AudioSource> source,
                                 engine::Ref<engine::GameObject> node) {
-    co_await engine::WaitWhile{[source] { return source && source->isPlaying(); }};
+    while (source && source->isPlaying()) co_await engine::NextFrame{};
     if (engine::GameObject* alive = node.get()) alive->destroy();
 }
 
