@@ -25,11 +25,16 @@ struct NextFrame {};
 // Resume at the end of this frame, before deferred destruction and the scene change.
 struct WaitForEndOfFrame {};
 // Resume, checking once per frame, once the condition holds (checked at once as well).
+// Name the wait before awaiting it: `engine::WaitUntil ready([&] { ... }); co_await ready;`.
+// g++ 12 destroys temporaries of a co_await expression twice when they own resources (a lambda
+// capturing a shared pointer), so awaiting a temporary of these two is refused at compile time.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
 };
 // Resume, checking once per frame, while the condition holds no more.
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
 };
 
@@ -53,12 +58,14 @@ public:
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(WaitWhile w);
+        std::suspend_always await_transform(const WaitForSeconds& w);
+        std::suspend_always await_transform(const WaitForSecondsRealtime& w);
+        std::suspend_always await_transform(const NextFrame&);
+        std::suspend_always await_transform(const WaitForEndOfFrame&);
+        std::suspend_always await_transform(const WaitUntil& w);
+        std::suspend_always await_transform(const WaitWhile& w);
+        std::suspend_always await_transform(WaitUntil&& w) = delete;
+        std::suspend_always await_transform(WaitWhile&& w) = delete;
         // Waits for another routine started with startRoutine to end.
         std::suspend_always await_transform(const RoutineHandle& other);
 

@@ -12,39 +12,39 @@ namespace {
 const GameClock& currentClock() { return Engine::current().clock(); }
 }  // namespace
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitForSeconds& w) {
     const GameClock& c = currentClock();
     waitKind = WaitKind::GameTime;
     waitUntilTime = c.time() + static_cast<double>(w.seconds);
     waitFrame = c.frameCount();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitForSecondsRealtime& w) {
     const GameClock& c = currentClock();
     waitKind = WaitKind::RealTime;
     waitUntilTime = c.realtimeSinceStartup() + static_cast<double>(w.seconds);
     waitFrame = c.frameCount();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+std::suspend_always Routine::promise_type::await_transform(const NextFrame&) {
     waitKind = WaitKind::NextFrame;
     waitFrame = currentClock().frameCount();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
+std::suspend_always Routine::promise_type::await_transform(const WaitForEndOfFrame&) {
     waitKind = WaitKind::EndOfFrame;
     waitFrame = currentClock().frameCount();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
     waitKind = WaitKind::Until;
-    condition = std::move(w.condition);
+    condition = w.condition;
     waitFrame = currentClock().frameCount();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitWhile& w) {
     waitKind = WaitKind::Until;
-    auto inner = std::move(w.condition);
+    auto inner = w.condition;
     condition = [inner = std::move(inner)] { return !inner(); };
     waitFrame = currentClock().frameCount();
     return {};

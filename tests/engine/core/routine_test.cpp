@@ -83,7 +83,10 @@ TEST_F(RoutineTest, EndsWhenTheHostObjectIsDeactivated) {
 TEST_F(RoutineTest, WaitUntilAndWaitingForAnotherRoutine) {
     bool flag = false;
     int done = 0;
-    auto inner = [](bool* f) -> engine::Routine { co_await engine::WaitUntil{[f] { return *f; }}; };
+    auto inner = [](bool* f) -> engine::Routine {
+        engine::WaitUntil set([f] { return *f; });
+        co_await set;
+    };
     auto outer = [](Host* h, bool* f, int* d, decltype(inner) in) -> engine::Routine {
         auto handle = h->startRoutine(in(f));
         co_await handle;
@@ -117,6 +120,36 @@ TEST_F(RoutineTest, EndOfFrameRunsBeforeDeferredDestruction) {
     s.fn = [&] { host().startRoutine(r(&doomed, &sawIt)); };
     frames(2);
     EXPECT_TRUE(sawIt);
+}
+
+}  // namespace
+
+namespace {
+
+// Conditions that own resources (shared pointers, references) live exactly as long as the wait.
+engine::Routine waitOnShared(std::shared_ptr<int> flag, int* done) {
+    engine::WaitUntil raised([flag] { return *flag == 1; });
+    co_await raised;
+    engine::WaitWhile held([flag] { return *flag == 1; });
+    co_await held;
+    *done = 1;
+}
+
+TEST_F(RoutineTest, ConditionsOwningResourcesAreReleasedOnce) {
+    auto flag = std::make_shared<int>(0);
+    int done = 0;
+    host().startRoutine(waitOnShared(flag, &done));
+    frames(2);
+    *flag = 1;
+    frames(2);
+    *flag = 2;
+    frames(2);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(flag.use_count(), 1) << "the routine's copies are gone once it ended";
+    auto stopped = std::make_shared<int>(0);
+    auto handle = host().startRoutine(waitOnShared(stopped, &done));
+    host().stopRoutine(handle);
+    EXPECT_EQ(stopped.use_count(), 1) << "a stopped routine releases its condition";
 }
 
 }  // namespace
