@@ -1,12 +1,13 @@
 // The coverage mask's per-hit work beside bare loops over the same pixels: a stamp of a
-// 143-pixel splash beside the blend loop alone, and the stamp with the texture upload that
-// follows it once per frame; the empty-spot search on a 95 %-covered mask beside one scan of its
-// alpha; and the resampling of a 256 x 256 splash shape to 143.
+// 143-pixel splash beside the blend loop alone, with the texture upload that follows it once per
+// frame and, for scale, with a whole-mask upload; the empty-spot search on a 95 %-covered mask
+// beside one scan of its alpha; and the resampling of a 256 x 256 splash shape to 143.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,23 @@ void BM_AddSplashThenUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_AddSplashThenUpload);
 
+// For scale: the stamp followed by writing the whole mask into the texture, as uploading all of
+// it after every stamp would cost.
+void BM_AddSplashThenWholeUpload(benchmark::State& state) {
+    auto mask = preparedMask();
+    const auto positions = stampPositions();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [x, y] = positions[i++ % positions.size()];
+        mask->addSplash(x, y);
+        mask->mask->setPixels(std::span<const Color>(mask->mask_pixels));
+        mask->mask->apply(false);
+        benchmark::DoNotOptimize(mask->mask->revision());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddSplashThenWholeUpload);
+
 typedef float Float4 __attribute__((vector_size(16)));
 
 // The per-pixel work of a stamp and nothing else: the clamped sum (one vector per pixel) and the
@@ -149,14 +167,20 @@ void BM_EmptySpotSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySpotSearch);
 
-// One pass over the same mask's alpha: the least any search that looks at every pixel costs.
+// One pass over the same mask's alpha, four pixels per step, counting the empty ones: the least
+// any search that looks at every pixel costs.
 void BM_AlphaScanAlone(benchmark::State& state) {
+    typedef int Int4 __attribute__((vector_size(16)));
     auto mask = mostlyCoveredMask();
     const std::vector<Color>& pixels = mask->mask_pixels;
+    const std::size_t n = pixels.size() / 4 * 4;
     for (auto _ : state) {
-        int empty = 0;
-        for (const Color& p : pixels) empty += p.a <= 0.2f ? 1 : 0;
-        benchmark::DoNotOptimize(empty);
+        Int4 empty = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < n; i += 4) {
+            const Float4 alpha = {pixels[i].a, pixels[i + 1].a, pixels[i + 2].a, pixels[i + 3].a};
+            empty -= alpha <= 0.2f;
+        }
+        benchmark::DoNotOptimize(empty[0] + empty[1] + empty[2] + empty[3]);
     }
 }
 BENCHMARK(BM_AlphaScanAlone);
