@@ -20,6 +20,7 @@ constexpr float kFarOutside = 1.0e8f;
 
 // A pixel as one 4-float vector (GCC/Clang vector extension: one SSE or NEON register).
 typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
 
 Float4 load(const Color* c) {
     Float4 v;
@@ -59,19 +60,18 @@ engine::RectInt enclosing(const engine::RectInt& a, const engine::RectInt& b) {
     return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
 }
 
-// Whether any of `count` pixels is empty. Takes the least alpha four pixels at a time with no
-// early exit, which runs several times faster than testing pixel by pixel. A NaN alpha is never
-// the least, just as it never compares at or below the threshold.
+// Whether any of `count` pixels is empty. Compares four alphas at a time with no early exit,
+// which runs several times faster than testing pixel by pixel; NaN alphas never count as empty.
 bool anyEmpty(const Color* pixels, int count) {
-    Float4 least = {1.0f, 1.0f, 1.0f, 1.0f};
+    Int4 empty = {0, 0, 0, 0};
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const Float4 alpha = {pixels[i].a, pixels[i + 1].a, pixels[i + 2].a, pixels[i + 3].a};
-        least = alpha < least ? alpha : least;
+        empty |= alpha <= MaskTexture::kCoveredAlpha;
     }
-    float lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
-    for (; i < count; ++i) lowest = pixels[i].a < lowest ? pixels[i].a : lowest;
-    return lowest <= MaskTexture::kCoveredAlpha;
+    bool found = (empty[0] | empty[1] | empty[2] | empty[3]) != 0;
+    for (; i < count; ++i) found |= pixels[i].a <= MaskTexture::kCoveredAlpha;
+    return found;
 }
 
 int scaledSide(int textureWidth, int side, int otherSide) {
