@@ -1,0 +1,35 @@
+// Turns a parsed song source into its content file: a Standard MIDI File (format 1, 480 ticks per
+// quarter) with a conductor track, one track per part and the chart track of all five difficulties.
+#pragma once
+
+#include "assetbuilder/songs/chart_builder.h"
+#include "assetbuilder/songs/song_source.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assets::songs {
+
+struct CompileSettings {
+    double songSeconds = 30.0;  // the audio is cut here
+    double fadeSeconds = 1.0;   // and fades out over this; no chart note lies in the fade
+};
+
+struct CompiledSong {
+    std::vector<std::uint8_t> midi;
+    SongCharts charts;
+};
+
+class SongCompiler final {
+public:
+    SongCompiler() = delete;
+    // Throws SongSourceError (with the line of the offending part or note) when the music runs past
+    // the cut, when a music track would read as a chart track, or when a difficulty gets no notes.
+    static CompiledSong compile(const SongSource& song, const std::string& file,
+                                const CompileSettings& settings);
+    // The chart key of a lane: 48 + 12 * difficulty + lane.
+    static int chartKey(std::size_t tab, int lane) { return 48 + 12 * static_cast<int>(tab) + lane; }
+};
+
+}  // namespace assets::songs
