@@ -19,7 +19,9 @@ Coverage Canvas::strokeCoverageOf(const Path& path, double lineWidth) const {
     return strokeCoverage(path.flatten(transform_), lineWidth * transform_.lengthScale(), width_, height_);
 }
 
-void Canvas::fill(const Path& path, const Paint& p, FillRule rule) { paint(coverageOf(path, rule), p); }
+void Canvas::fill(const Path& path, const Paint& p, FillRule rule) {
+    paint(coverageOf(path, rule), p);
+}
 
 void Canvas::stroke(const Path& path, double lineWidth, const Paint& p) {
     paint(strokeCoverageOf(path, lineWidth), p);
@@ -84,40 +86,61 @@ engine::png::Image8 Canvas::toImage8() const {
     img.width = width_;
     img.height = height_;
     img.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    for (int i = 0; i < width_ * height_; ++i) {
-        const Rgba c = pixel(i % width_, i / width_);
-        img.rgba[i * 4 + 0] = byte(c.r);
-        img.rgba[i * 4 + 1] = byte(c.g);
-        img.rgba[i * 4 + 2] = byte(c.b);
-        img.rgba[i * 4 + 3] = byte(c.a);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::size_t count = static_cast<std::size_t>(width_) * height_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float* d = &pixels_[i * 4];
+        if (d[3] <= 0) continue;  // already transparent black
+        const float un = 1.0f / d[3];
+        img.rgba[i * 4 + 0] = byte(d[0] * un);
+        img.rgba[i * 4 + 1] = byte(d[1] * un);
+        img.rgba[i * 4 + 2] = byte(d[2] * un);
+        img.rgba[i * 4 + 3] = byte(d[3]);
     }
-    // Bleed colour a few pixels outwards into the transparent surround.
-    std::vector<std::uint8_t> filled(static_cast<std::size_t>(width_) * height_);
-    for (int i = 0; i < width_ * height_; ++i) filled[i] = img.rgba[i * 4 + 3] > 0;
-    for (int pass = 0; pass < 4; ++pass) {
-        std::vector<std::uint8_t> next = filled;
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const int i = y * width_ + x;
-                if (filled[i]) continue;
-                int sum[3] = {0, 0, 0}, n = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                        const int j = ny * width_ + nx;
-                        if (!filled[j]) continue;
-                        for (int k = 0; k < 3; ++k) sum[k] += img.rgba[j * 4 + k];
-                        ++n;
-                    }
-                }
-                if (n == 0) continue;
-                for (int k = 0; k < 3; ++k) img.rgba[i * 4 + k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
-                next[i] = 1;
+    // Bleed colour a few pixels outwards into the transparent surround, one ring per pass; each
+    // pass only visits the ring next to what is filled.
+    const int w = width_, h = height_;
+    std::vector<std::uint8_t> filled(count);
+    for (std::size_t i = 0; i < count; ++i) filled[i] = img.rgba[i * 4 + 3] > 0;
+    auto forNeighbours = [&](int i, auto&& f) {
+        const int x = i % w, y = i / w;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) f(ny * w + nx);
             }
         }
-        filled.swap(next);
+    };
+    std::vector<int> ring;
+    std::vector<std::uint8_t> queued(count);
+    for (int i = 0; i < w * h; ++i) {
+        if (!filled[i]) continue;
+        forNeighbours(i, [&](int j) {
+            if (!filled[j] && !queued[j]) queued[j] = 1, ring.push_back(j);
+        });
+    }
+    for (int pass = 0; pass < 4 && !ring.empty(); ++pass) {
+        // Ascending order keeps the result independent of how the ring was found.
+        std::sort(ring.begin(), ring.end());
+        for (int i : ring) {
+            int sum[3] = {0, 0, 0}, n = 0;
+            forNeighbours(i, [&](int j) {
+                if (!filled[j]) return;
+                for (int k = 0; k < 3; ++k) sum[k] += img.rgba[static_cast<std::size_t>(j) * 4 + k];
+                ++n;
+            });
+            for (int k = 0; k < 3; ++k)
+                img.rgba[static_cast<std::size_t>(i) * 4 + k] =
+                    static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+        }
+        for (int i : ring) filled[i] = 1;
+        std::vector<int> next;
+        for (int i : ring) {
+            forNeighbours(i, [&](int j) {
+                if (!filled[j] && !queued[j]) queued[j] = 1, next.push_back(j);
+            });
+        }
+        ring.swap(next);
     }
     return img;
 }

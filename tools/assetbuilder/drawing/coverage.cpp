@@ -71,7 +71,8 @@ Coverage& Coverage::unite(const Coverage& other) {
 }
 
 Coverage& Coverage::intersect(const Coverage& other) {
-    for (std::size_t i = 0; i < values_.size() && i < other.values_.size(); ++i) values_[i] *= other.values_[i];
+    for (std::size_t i = 0; i < values_.size() && i < other.values_.size(); ++i)
+        values_[i] *= other.values_[i];
     return *this;
 }
 
@@ -150,14 +151,24 @@ Coverage fillCoverage(const std::vector<Polyline>& contours, int width, int heig
     }
     std::vector<int> active;
     std::vector<Crossing> crossings;
-    std::vector<float> row(static_cast<std::size_t>(out.width())), runs(static_cast<std::size_t>(out.width()) + 1);
+    std::vector<float> row(static_cast<std::size_t>(out.width())),
+        runs(static_cast<std::size_t>(out.width()) + 1);
     const float weight = 1.0f / kSubRows;
     for (int y = 0; y < out.height(); ++y) {
         for (int i : startingAt[y]) active.push_back(i);
         std::erase_if(active, [&](int i) { return all[i].y1 <= y; });
         if (active.empty()) continue;
-        std::fill(row.begin(), row.end(), 0.0f);
-        std::fill(runs.begin(), runs.end(), 0.0f);
+        // Only the columns the row's edges reach can change.
+        double lo = out.width(), hi = 0;
+        for (int i : active) {
+            lo = std::min({lo, all[i].x0, all[i].x1});
+            hi = std::max({hi, all[i].x0, all[i].x1});
+        }
+        const int x0 = std::clamp(static_cast<int>(std::floor(lo)), 0, out.width());
+        const int x1 = std::clamp(static_cast<int>(std::ceil(hi)) + 1, 0, out.width());
+        if (x0 >= x1) continue;
+        std::fill(row.begin() + x0, row.begin() + x1, 0.0f);
+        std::fill(runs.begin() + x0, runs.begin() + x1 + 1, 0.0f);
         for (int s = 0; s < kSubRows; ++s) {
             const double sy = y + (s + 0.5) / kSubRows;
             crossings.clear();
@@ -177,7 +188,7 @@ Coverage fillCoverage(const std::vector<Polyline>& contours, int width, int heig
             }
         }
         float run = 0;
-        for (int x = 0; x < out.width(); ++x) {
+        for (int x = x0; x < x1; ++x) {
             run += runs[x];
             out.at(x, y) = std::clamp(row[x] + run, 0.0f, 1.0f);
         }
@@ -196,7 +207,10 @@ Coverage strokeCoverage(const std::vector<Polyline>& contours, double lineWidth,
         const double len = length(d);
         d = len > 1e-9 ? d * (1 / len) : Vec2{1, 0};
         const double base = std::atan2(d.y, d.x);
-        const int arcSteps = std::clamp(static_cast<int>(std::ceil(r * 1.5)), 6, 96);
+        // Enough steps that each chord strays at most 0.05 pixels from the round cap.
+        const double step = 2 * std::acos(std::max(0.0, 1 - 0.05 / r));
+        const int arcSteps =
+            std::clamp(static_cast<int>(std::ceil(std::numbers::pi / std::max(step, 1e-3))), 4, 128);
         Polyline p;
         for (int i = 0; i <= arcSteps; ++i) {
             p.points.push_back(b + polar(base - std::numbers::pi / 2 + std::numbers::pi * i / arcSteps, r));
@@ -217,4 +231,3 @@ Coverage strokeCoverage(const std::vector<Polyline>& contours, double lineWidth,
 }
 
 }  // namespace assets::draw
-

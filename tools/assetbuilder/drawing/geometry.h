@@ -11,15 +11,31 @@ struct Vec2 {
     double y = 0;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
-inline Vec2 operator*(double s, Vec2 a) { return {a.x * s, a.y * s}; }
-inline double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline double length(Vec2 a) { return std::sqrt(dot(a, a)); }
-inline Vec2 lerp(Vec2 a, Vec2 b, double t) { return a + (b - a) * t; }
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, double s) {
+    return {a.x * s, a.y * s};
+}
+inline Vec2 operator*(double s, Vec2 a) {
+    return {a.x * s, a.y * s};
+}
+inline double dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline double length(Vec2 a) {
+    return std::sqrt(dot(a, a));
+}
+inline Vec2 lerp(Vec2 a, Vec2 b, double t) {
+    return a + (b - a) * t;
+}
 // The direction at `angle` radians (0 = +x, growing towards +y).
-inline Vec2 polar(double angle, double radius = 1) { return {std::cos(angle) * radius, std::sin(angle) * radius}; }
+inline Vec2 polar(double angle, double radius = 1) {
+    return {std::cos(angle) * radius, std::sin(angle) * radius};
+}
 
 // x' = a x + c y + e, y' = b x + d y + f.
 struct Affine {
@@ -43,8 +59,8 @@ struct Affine {
 
     // (this * o)(p) = this(o(p)).
     friend Affine operator*(const Affine& l, const Affine& o) {
-        return {l.a * o.a + l.c * o.b,       l.b * o.a + l.d * o.b,       l.a * o.c + l.c * o.d,
-                l.b * o.c + l.d * o.d,       l.a * o.e + l.c * o.f + l.e, l.b * o.e + l.d * o.f + l.f};
+        return {l.a * o.a + l.c * o.b, l.b * o.a + l.d * o.b,       l.a * o.c + l.c * o.d,
+                l.b * o.c + l.d * o.d, l.a * o.e + l.c * o.f + l.e, l.b * o.e + l.d * o.f + l.f};
     }
 };
 

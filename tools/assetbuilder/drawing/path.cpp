@@ -67,7 +67,9 @@ Path& Path::close() {
     return *this;
 }
 
-Path& Path::circle(Vec2 centre, double radius) { return ellipse(centre, radius, radius); }
+Path& Path::circle(Vec2 centre, double radius) {
+    return ellipse(centre, radius, radius);
+}
 
 Path& Path::ellipse(Vec2 centre, double rx, double ry, double rotation) {
     const Affine t = Affine::translate(centre.x, centre.y) * Affine::rotate(rotation) * Affine::scale(rx, ry);
@@ -141,7 +143,8 @@ Path Path::reversed() const {
             continue;
         }
         std::size_t end = i + 1;
-        while (end < commands_.size() && commands_[end].op != Op::Move && commands_[end].op != Op::Close) ++end;
+        while (end < commands_.size() && commands_[end].op != Op::Move && commands_[end].op != Op::Close)
+            ++end;
         const bool closed = end < commands_.size() && commands_[end].op == Op::Close;
         auto endPoint = [&](std::size_t k) {
             const Command& c = commands_[k];
@@ -190,7 +193,8 @@ std::vector<Polyline> Path::flatten(const Affine& toCanvas, double tolerance) co
                            p3 = toCanvas.apply(c.p[2]);
                 // The second differences bound how far a chord strays from the curve.
                 const double dd = std::max(length(p0 - p1 * 2 + p2), length(p1 - p2 * 2 + p3));
-                const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / tolerance))), 1, 512);
+                const int n =
+                    std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / tolerance))), 1, 512);
                 for (int k = 1; k <= n; ++k) {
                     const double t = static_cast<double>(k) / n, u = 1 - t;
                     cur.points.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +

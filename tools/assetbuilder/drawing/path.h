@@ -44,7 +44,7 @@ public:
 
     // Contours as point runs on the canvas, curves split so that no point is farther than
     // `tolerance` pixels from the true curve.
-    std::vector<Polyline> flatten(const Affine& toCanvas, double tolerance = 0.1) const;
+    std::vector<Polyline> flatten(const Affine& toCanvas, double tolerance = 0.05) const;
 
     bool empty() const { return commands_.empty(); }
 

@@ -11,8 +11,9 @@ struct Rgba {
 
     // 0xRRGGBB with an alpha.
     static constexpr Rgba hex(std::uint32_t rgb, float alpha = 1.0f) {
-        return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                static_cast<float>(rgb & 0xff) / 255.0f, alpha};
+        return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f,
+                alpha};
     }
     constexpr Rgba withAlpha(float alpha) const { return {r, g, b, alpha}; }
 };

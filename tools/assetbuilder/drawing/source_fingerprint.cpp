@@ -7,12 +7,14 @@
 
 namespace assets::draw {
 
-std::string sourceFingerprint(std::initializer_list<std::filesystem::path> folders, const std::string& version) {
+std::string sourceFingerprint(std::initializer_list<std::filesystem::path> folders,
+                              const std::string& version) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (const fs::path& folder : folders) {
         std::error_code ec;
-        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
             const auto ext = it->path().extension();
             if (ext == ".cpp" || ext == ".h") files.push_back(it->path());
         }

@@ -9,7 +9,8 @@
 namespace assets::draw {
 
 // The fingerprint of every .h and .cpp in the folders (sorted by path), with a version text.
-std::string sourceFingerprint(std::initializer_list<std::filesystem::path> folders, const std::string& version);
+std::string sourceFingerprint(std::initializer_list<std::filesystem::path> folders,
+                              const std::string& version);
 
 // The folder of the builder's sources holding the given part ("shapes", "drawing", ...).
 std::filesystem::path builderSourceFolder(const std::string& part);

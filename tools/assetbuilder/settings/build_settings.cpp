@@ -56,13 +56,16 @@ std::vector<std::string> checkBuildSettings(const std::string& jsonText) {
             continue;
         }
         const auto& v = doc.at(name);
-        if (m.kind == MemberKind::Text && !v.is_string()) faults.push_back("member '" + name + "' is not a text");
-        if (m.kind == MemberKind::Flag && !v.is_boolean()) faults.push_back("member '" + name + "' is not true or false");
+        if (m.kind == MemberKind::Text && !v.is_string())
+            faults.push_back("member '" + name + "' is not a text");
+        if (m.kind == MemberKind::Flag && !v.is_boolean())
+            faults.push_back("member '" + name + "' is not true or false");
     }
     // A member the record does not have is most likely a misspelt one, which would silently keep
     // the record's initial value.
     for (const auto& [key, value] : doc.items()) {
-        const bool known = std::any_of(members.begin(), members.end(), [&](const SettingMember& m) { return m.name == key; });
+        const bool known = std::any_of(members.begin(), members.end(),
+                                       [&](const SettingMember& m) { return m.name == key; });
         if (!known) faults.push_back("member '" + key + "' is not a member of the settings record");
     }
     return faults;

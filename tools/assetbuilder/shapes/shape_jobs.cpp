@@ -23,10 +23,11 @@ std::vector<assets::AssetJob> shapeJobs(const assets::BuildContext& ctx) {
     } catch (const std::exception& e) {
         return {assets::draw::failingJob("shapes", "shapes.json", e.what())};
     }
-    const std::string fingerprint = assets::fingerprintOf(
-        assets::draw::sourceFingerprint(
-            {assets::draw::builderSourceFolder("drawing"), assets::draw::builderSourceFolder("shapes")}, kVersion) +
-        assets::fingerprintOfFile(source));
+    const std::string fingerprint =
+        assets::fingerprintOf(assets::draw::sourceFingerprint({assets::draw::builderSourceFolder("drawing"),
+                                                               assets::draw::builderSourceFolder("shapes")},
+                                                              kVersion) +
+                              assets::fingerprintOfFile(source));
 
     std::vector<assets::AssetJob> jobs;
     for (const assets::shapes::SplashRecipe& recipe : content.splashes.recipes) {

@@ -54,7 +54,8 @@ ShapesContent parseShapesContent(const std::string& jsonText) {
         if (r.name.empty() || r.name.find_first_of("/\\.") != std::string::npos)
             throw std::runtime_error("shapes.json: splash name '" + r.name + "' is not a plain file stem");
         if (r.bodyRadius <= 0 || r.stretch <= 0 || r.fingers < 0 || r.droplets < 0 || r.streaks < 0)
-            throw std::runtime_error("shapes.json: splash '" + r.name + "' has a negative or zero size or count");
+            throw std::runtime_error("shapes.json: splash '" + r.name +
+                                     "' has a negative or zero size or count");
     }
     return content;
 }

@@ -45,8 +45,7 @@ Path splashOutline(const SplashRecipe& recipe, double box, double margin) {
         amp[k] = recipe.roughness * rng.range(0.5, 1.0) / (1 + 0.6 * k);
         phase[k] = rng.range(0, kTau);
     }
-    const auto stretch = draw::Affine::rotate(stretchAngle, c) *
-                         draw::Affine::translate(c.x, c.y) *
+    const auto stretch = draw::Affine::rotate(stretchAngle, c) * draw::Affine::translate(c.x, c.y) *
                          draw::Affine::scale(std::sqrt(recipe.stretch), 1 / std::sqrt(recipe.stretch)) *
                          draw::Affine::translate(-c.x, -c.y) * draw::Affine::rotate(-stretchAngle, c);
     auto bodyRadiusAt = [&](double a) {
@@ -110,7 +109,8 @@ Path splashOutline(const SplashRecipe& recipe, double box, double margin) {
     // Keep everything inside the box: measure the reach and scale about the centre if needed.
     double reach = 0;
     for (const draw::Polyline& line : path.flatten(draw::Affine{}, 0.5)) {
-        for (const Vec2& p : line.points) reach = std::max(reach, std::max(std::abs(p.x - c.x), std::abs(p.y - c.y)));
+        for (const Vec2& p : line.points)
+            reach = std::max(reach, std::max(std::abs(p.x - c.x), std::abs(p.y - c.y)));
     }
     const double limit = 128 - margin;
     const double fit = reach > limit ? limit / reach : 1.0;

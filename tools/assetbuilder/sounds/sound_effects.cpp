@@ -11,7 +11,9 @@ namespace assets::sounds {
 
 namespace {
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // A short soft blip: a falling sine with a touch of its octave and a tiny click on the front.
 void blip(SoundBuffer& b, const SoundRecipe& r) {
@@ -36,7 +38,9 @@ void blip(SoundBuffer& b, const SoundRecipe& r) {
 }
 
 // A bell with a slightly stretched third partial, as struck metal has.
-std::vector<Partial> bell() { return {{1, 1}, {2, 0.45}, {3.01, 0.2}, {4.2, 0.1}}; }
+std::vector<Partial> bell() {
+    return {{1, 1}, {2, 0.45}, {3.01, 0.2}, {4.2, 0.1}};
+}
 
 // A bright rising arpeggio, then a ringing chord with a few sparkles.
 void jingle(SoundBuffer& b, const SoundRecipe& r) {

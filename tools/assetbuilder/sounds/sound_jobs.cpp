@@ -22,10 +22,11 @@ std::vector<assets::AssetJob> soundJobs(const assets::BuildContext& ctx) {
         return {assets::draw::failingJob("sounds", "sounds.json", e.what())};
     }
     // The seeded random source lives with the drawing helper.
-    const std::string fingerprint = assets::fingerprintOf(
-        assets::draw::sourceFingerprint(
-            {assets::draw::builderSourceFolder("sounds"), assets::draw::builderSourceFolder("drawing")}, kVersion) +
-        assets::fingerprintOfFile(source));
+    const std::string fingerprint =
+        assets::fingerprintOf(assets::draw::sourceFingerprint({assets::draw::builderSourceFolder("sounds"),
+                                                               assets::draw::builderSourceFolder("drawing")},
+                                                              kVersion) +
+                              assets::fingerprintOfFile(source));
     std::vector<assets::AssetJob> jobs;
     for (const assets::sounds::SoundRecipe& recipe : set.sounds) {
         assets::AssetJob job;

@@ -10,16 +10,16 @@
 namespace assets::sounds {
 
 struct SoundRecipe {
-    std::string name;  // output file stem under Resources/Audio/
-    std::string kind;  // "blip", "jingle", "falling", "plop", "fireworks"
-    double duration = 1;  // seconds
-    double peak = 0.7;    // largest sample magnitude after normalising
-    double frequency = 0;     // Hz, for "blip" and "plop"
-    double frequencyEnd = 0;  // Hz, the glide's end
-    std::vector<int> notes;   // MIDI note numbers: the arpeggio ("jingle") or the two notes ("falling")
-    std::vector<int> chord;   // MIDI notes of the jingle's final chord
-    double step = 0.1;        // seconds between arpeggio notes
-    double split = 0.4;       // seconds at which "falling" moves to its second note
+    std::string name;            // output file stem under Resources/Audio/
+    std::string kind;            // "blip", "jingle", "falling", "plop", "fireworks"
+    double duration = 1;         // seconds
+    double peak = 0.7;           // largest sample magnitude after normalising
+    double frequency = 0;        // Hz, for "blip" and "plop"
+    double frequencyEnd = 0;     // Hz, the glide's end
+    std::vector<int> notes;      // MIDI note numbers: the arpeggio ("jingle") or the two notes ("falling")
+    std::vector<int> chord;      // MIDI notes of the jingle's final chord
+    double step = 0.1;           // seconds between arpeggio notes
+    double split = 0.4;          // seconds at which "falling" moves to its second note
     std::vector<double> bursts;  // start times of the fireworks' bangs
     std::uint64_t seed = 1;
 };

@@ -56,7 +56,8 @@ private:
 }  // namespace
 
 SoundBuffer::SoundBuffer(double seconds, int sampleRate)
-    : sampleRate_(sampleRate), samples_(static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0.0f) {}
+    : sampleRate_(sampleRate),
+      samples_(static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0.0f) {}
 
 void SoundBuffer::add(const Tone& tone) {
     const auto first = static_cast<long>(std::lround(tone.start * sampleRate_));

@@ -10,21 +10,21 @@
 namespace assets::sounds {
 
 struct Partial {
-    double ratio = 1;   // of the tone's frequency
+    double ratio = 1;  // of the tone's frequency
     double amplitude = 1;
 };
 
 struct Tone {
-    double start = 0;      // seconds
-    double duration = 0.2; // seconds, including the release
+    double start = 0;       // seconds
+    double duration = 0.2;  // seconds, including the release
     double frequency = 440;
     double frequencyEnd = 0;  // > 0: glides there exponentially over the duration
     double gain = 0.5;
-    double attack = 0.005;    // seconds of linear rise
-    double decay = 0;         // > 0: exponential fall with this time constant (seconds)
-    double release = 0.01;    // seconds of fade at the end, against clicks
-    double vibratoDepth = 0;  // share of the frequency
-    double vibratoRate = 5;   // Hz
+    double attack = 0.005;          // seconds of linear rise
+    double decay = 0;               // > 0: exponential fall with this time constant (seconds)
+    double release = 0.01;          // seconds of fade at the end, against clicks
+    double vibratoDepth = 0;        // share of the frequency
+    double vibratoRate = 5;         // Hz
     std::vector<Partial> partials;  // none: a plain sine
 };
 

@@ -25,8 +25,12 @@ void drawCloud(Canvas& c, const SpriteSpec& s, const Palette& p) {
     // Puffs laid out on a 256 x 160 design, stretched to the sprite's size.
     c.setTransform(c.transform() * Affine::scale(w / 256, h / 160));
     Path body;
-    body.circle({72, 96}, 44).circle({124, 70}, 56).circle({180, 86}, 46).circle({214, 112}, 32)
-        .circle({44, 116}, 30).roundedRect(34, 92, 196, 54, 27);
+    body.circle({72, 96}, 44)
+        .circle({124, 70}, 56)
+        .circle({180, 86}, 46)
+        .circle({214, 112}, 32)
+        .circle({44, 116}, 30)
+        .roundedRect(34, 92, 196, 54, 27);
     const Rgba white = p["white"], shadow = p["cloudShade"];
     // A faint soft halo keeps the edge soft without making the body translucent.
     c.paint(c.coverageOf(body).blurred(2.0 * c.transform().lengthScale()), white.withAlpha(0.6f));
@@ -46,12 +50,13 @@ void drawPaintBall(Canvas& c, const SpriteSpec& s, const Palette&) {
     const Path ball = circle(centre, r);
     const Vec2 light = centre + Vec2{-r * 0.35, -r * 0.4};
     c.fill(ball, Paint::radial(light, r * 1.55,
-                               {{0, Rgba{1, 1, 1, 1}}, {0.55f, Rgba{0.86f, 0.87f, 0.89f, 1}},
+                               {{0, Rgba{1, 1, 1, 1}},
+                                {0.55f, Rgba{0.86f, 0.87f, 0.89f, 1}},
                                 {1, Rgba{0.52f, 0.54f, 0.58f, 1}}}));
     // Bounce light on the lower rim and a crisp highlight.
     c.clipToPath(ball);
-    c.paint(c.coverageOf(ellipse(centre + Vec2{r * 0.25, r * 0.75}, r * 0.7, r * 0.3)).blurred(r * 0.12 *
-                                                                                              c.transform().lengthScale()),
+    c.paint(c.coverageOf(ellipse(centre + Vec2{r * 0.25, r * 0.75}, r * 0.7, r * 0.3))
+                .blurred(r * 0.12 * c.transform().lengthScale()),
             Rgba{1, 1, 1, 0.25f});
     c.resetClip();
     c.fill(ellipse(centre + Vec2{-r * 0.33, -r * 0.42}, r * 0.26, r * 0.17, -0.6), Rgba{1, 1, 1, 0.95f});
@@ -62,18 +67,20 @@ void drawPaintBall(Canvas& c, const SpriteSpec& s, const Palette&) {
 void drawCannonBarrel(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba metal = p["steel"], dark = p["ink"], band = p[s.option("color", "coral")];
-    const Paint cylinder = Paint::linear({w * 0.2, 0}, {w * 0.8, 0},
-                                         {{0, shade(metal, -0.35f)}, {0.35f, shade(metal, 0.35f)},
-                                          {0.55f, metal}, {1, shade(metal, -0.45f)}});
+    const Paint cylinder = Paint::linear(
+        {w * 0.2, 0}, {w * 0.8, 0},
+        {{0, shade(metal, -0.35f)}, {0.35f, shade(metal, 0.35f)}, {0.55f, metal}, {1, shade(metal, -0.45f)}});
     const Path tube = roundedRect(w * 0.24, h * 0.12, w * 0.52, h * 0.84, w * 0.2);
     outlined(c, tube, cylinder, dark, 3);
     const Path muzzle = roundedRect(w * 0.14, h * 0.04, w * 0.72, h * 0.14, w * 0.08);
-    outlined(c, muzzle, Paint::linear({w * 0.14, 0}, {w * 0.86, 0},
-                                      {{0, shade(metal, -0.4f)}, {0.35f, shade(metal, 0.3f)}, {1, shade(metal, -0.5f)}}),
+    outlined(c, muzzle,
+             Paint::linear({w * 0.14, 0}, {w * 0.86, 0},
+                           {{0, shade(metal, -0.4f)}, {0.35f, shade(metal, 0.3f)}, {1, shade(metal, -0.5f)}}),
              dark, 3);
     const Path stripe = Path().rect(w * 0.24, h * 0.5, w * 0.52, h * 0.08);
-    c.fill(stripe, Paint::linear({w * 0.24, 0}, {w * 0.76, 0},
-                                 {{0, shade(band, -0.25f)}, {0.4f, shade(band, 0.2f)}, {1, shade(band, -0.3f)}}));
+    c.fill(stripe,
+           Paint::linear({w * 0.24, 0}, {w * 0.76, 0},
+                         {{0, shade(band, -0.25f)}, {0.4f, shade(band, 0.2f)}, {1, shade(band, -0.3f)}}));
     c.stroke(polyline({{w * 0.24, h * 0.5}, {w * 0.76, h * 0.5}}), 2, dark.withAlpha(0.5f));
     c.stroke(polyline({{w * 0.24, h * 0.58}, {w * 0.76, h * 0.58}}), 2, dark.withAlpha(0.5f));
     // Shine along the tube.
@@ -83,13 +90,15 @@ void drawCannonBarrel(Canvas& c, const SpriteSpec& s, const Palette& p) {
 // --- cannon base: a carriage on two wheels ---------------------------------------------------
 void drawWheel(Canvas& c, Vec2 centre, double r, const Palette& p) {
     const Rgba wood = p["wood"], dark = p["ink"];
-    outlined(c, circle(centre, r), Paint::radial(centre + Vec2{-r * 0.3, -r * 0.3}, r * 1.4,
-                                                 {{0, shade(wood, 0.25f)}, {1, shade(wood, -0.3f)}}),
+    outlined(c, circle(centre, r),
+             Paint::radial(centre + Vec2{-r * 0.3, -r * 0.3}, r * 1.4,
+                           {{0, shade(wood, 0.25f)}, {1, shade(wood, -0.3f)}}),
              dark, 3);
     c.stroke(circle(centre, r * 0.72), r * 0.12, shade(wood, -0.35f));
     for (int i = 0; i < 6; ++i) {
         const double a = i * kPi / 3 + 0.3;
-        c.stroke(polyline({centre + polar(a, r * 0.2), centre + polar(a, r * 0.72)}), r * 0.12, shade(wood, -0.35f));
+        c.stroke(polyline({centre + polar(a, r * 0.2), centre + polar(a, r * 0.72)}), r * 0.12,
+                 shade(wood, -0.35f));
     }
     outlined(c, circle(centre, r * 0.22), p["steel"], dark, 2);
 }
@@ -97,7 +106,8 @@ void drawWheel(Canvas& c, Vec2 centre, double r, const Palette& p) {
 void drawCannonBase(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba body = p[s.option("color", "teal")], dark = p["ink"];
-    const Path carriage = Path().moveTo({w * 0.12, h * 0.78})
+    const Path carriage = Path()
+                              .moveTo({w * 0.12, h * 0.78})
                               .lineTo({w * 0.24, h * 0.22})
                               .quadTo({w * 0.5, h * 0.08}, {w * 0.76, h * 0.22})
                               .lineTo({w * 0.88, h * 0.78})
@@ -124,8 +134,13 @@ void drawCharacter(Canvas& c, const SpriteSpec& s, const Palette& p) {
     outlined(c, ellipse({44, 140}, 10, 22, 0.5), suit, ink, line);
     outlined(c, ellipse({118, 126}, 10, 22, -0.9), suit, ink, line);
     // Body: a rounded smock.
-    const Path smock = Path().moveTo({50, 112}).quadTo({80, 100}, {110, 112}).quadTo({126, 150}, {118, 172})
-                           .quadTo({80, 182}, {42, 172}).quadTo({34, 150}, {50, 112}).close();
+    const Path smock = Path()
+                           .moveTo({50, 112})
+                           .quadTo({80, 100}, {110, 112})
+                           .quadTo({126, 150}, {118, 172})
+                           .quadTo({80, 182}, {42, 172})
+                           .quadTo({34, 150}, {50, 112})
+                           .close();
     outlined(c, smock, vertical(104, 178, shade(suit, 0.15f), shade(suit, -0.15f)), ink, line);
     // Paint dabs on the smock.
     c.fill(circle({68, 150}, 5), p["yellow"]);
@@ -136,7 +151,8 @@ void drawCharacter(Canvas& c, const SpriteSpec& s, const Palette& p) {
     outlined(c, circle({134, 110}, 8), skin, ink, line);
     // Head.
     const Path head = circle({80, 74}, 42);
-    outlined(c, head, Paint::radial({68, 60}, 60, {{0, shade(skin, 0.15f)}, {1, shade(skin, -0.08f)}}), ink, line);
+    outlined(c, head, Paint::radial({68, 60}, 60, {{0, shade(skin, 0.15f)}, {1, shade(skin, -0.08f)}}), ink,
+             line);
     // Beret with a little stem.
     const Path hat = ellipse({76, 38}, 44, 18, -0.12);
     outlined(c, hat, vertical(20, 56, shade(beret, 0.15f), shade(beret, -0.15f)), ink, line);
@@ -214,11 +230,11 @@ void drawHandPointer(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const Rgba ink = p["ink"], glove = p["white"], cuff = p[s.option("color", "coral")];
     const double line = 3;
     Path hand;
-    hand.roundedRect(50, 8, 22, 70, 11);      // index finger
-    hand.roundedRect(68, 50, 20, 34, 10);     // middle finger, folded
-    hand.roundedRect(84, 56, 18, 30, 9);      // ring finger
-    hand.roundedRect(98, 62, 14, 26, 7);      // little finger
-    hand.roundedRect(46, 60, 64, 50, 20);     // palm
+    hand.roundedRect(50, 8, 22, 70, 11);   // index finger
+    hand.roundedRect(68, 50, 20, 34, 10);  // middle finger, folded
+    hand.roundedRect(84, 56, 18, 30, 9);   // ring finger
+    hand.roundedRect(98, 62, 14, 26, 7);   // little finger
+    hand.roundedRect(46, 60, 64, 50, 20);  // palm
     dropShadow(c, hand, {3, 4}, 3, 0.3f);
     outlined(c, hand, vertical(8, 110, glove, shade(glove, -0.12f)), ink, line);
     // Creases between the folded fingers.
@@ -239,14 +255,16 @@ void drawConfetti(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const Paint paint = Paint::linear({0, 0}, {w, h}, {{0, shade(color, 0.25f)}, {1, shade(color, -0.15f)}});
     Path piece;
     if (shape == "strip") {
-        piece = roundedRect(w * 0.38, h * 0.08, w * 0.24, h * 0.84, w * 0.05).transformed(Affine::rotate(0.5, m));
+        piece =
+            roundedRect(w * 0.38, h * 0.08, w * 0.24, h * 0.84, w * 0.05).transformed(Affine::rotate(0.5, m));
     } else if (shape == "circle") {
         piece = circle(m, w * 0.36);
     } else if (shape == "triangle") {
         piece = polygon({{w * 0.5, h * 0.1}, {w * 0.92, h * 0.86}, {w * 0.08, h * 0.86}});
     } else if (shape == "star") {
         std::vector<Vec2> pts;
-        for (int i = 0; i < 10; ++i) pts.push_back(m + polar(-kPi / 2 + i * kPi / 5, (i % 2 ? 0.2 : 0.46) * w));
+        for (int i = 0; i < 10; ++i)
+            pts.push_back(m + polar(-kPi / 2 + i * kPi / 5, (i % 2 ? 0.2 : 0.46) * w));
         piece.polygon(pts);
     } else if (shape == "square") {
         piece = roundedRect(w * 0.2, h * 0.2, w * 0.6, h * 0.6, w * 0.06).transformed(Affine::rotate(0.3, m));
@@ -270,7 +288,8 @@ void drawCanvasFrame(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const double opening = std::stod(s.option("opening", "512"));
     const double bx = (w - opening) / 2, by = (h - opening) / 2;
     const Rgba wood = p["wood"], ink = p["ink"], gold = p["yellow"];
-    c.fill(roundedRect(0, 0, w, h, 6), Paint::linear({0, 0}, {w, h}, {{0, shade(wood, 0.2f)}, {1, shade(wood, -0.25f)}}));
+    c.fill(roundedRect(0, 0, w, h, 6),
+           Paint::linear({0, 0}, {w, h}, {{0, shade(wood, 0.2f)}, {1, shade(wood, -0.25f)}}));
     // Bevel: light on the top and left inner slopes, dark on the bottom and right.
     c.fill(polygon({{0, 0}, {w, 0}, {w - bx, by}, {bx, by}}), Rgba{1, 1, 1, 0.18f});
     c.fill(polygon({{0, 0}, {bx, by}, {bx, h - by}, {0, h}}), Rgba{1, 1, 1, 0.08f});
@@ -279,7 +298,8 @@ void drawCanvasFrame(Canvas& c, const SpriteSpec& s, const Palette& p) {
     // Wood grain.
     for (int i = 1; i < 4; ++i) {
         const double k = i / 4.0;
-        c.stroke(polyline({{bx * k, bx * k + 8}, {bx * k, h - bx * k - 8}}), 1.2, shade(wood, -0.3f).withAlpha(0.35f));
+        c.stroke(polyline({{bx * k, bx * k + 8}, {bx * k, h - bx * k - 8}}), 1.2,
+                 shade(wood, -0.3f).withAlpha(0.35f));
         c.stroke(polyline({{w - bx * k, bx * k + 8}, {w - bx * k, h - bx * k - 8}}), 1.2,
                  shade(wood, -0.3f).withAlpha(0.35f));
     }
@@ -302,16 +322,19 @@ void drawEasel(Canvas& c, const SpriteSpec& s, const Palette& p) {
     leg({320, 30}, {320, 756}, 26, vertical(0, 768, shade(wood, -0.35f), shade(wood, -0.5f)));
     leg({300, 24}, {110, 756}, 34, light);
     leg({340, 24}, {530, 756}, 34, light);
-    outlined(c, roundedRect(120, 600, 400, 30, 8), vertical(600, 630, shade(wood, 0.2f), shade(wood, -0.2f)), ink, 3);
+    outlined(c, roundedRect(120, 600, 400, 30, 8), vertical(600, 630, shade(wood, 0.2f), shade(wood, -0.2f)),
+             ink, 3);
     outlined(c, roundedRect(110, 622, 420, 18, 6), shade(wood, -0.25f), ink, 3);
-    outlined(c, roundedRect(280, 20, 80, 30, 10), vertical(20, 50, shade(wood, 0.2f), shade(wood, -0.2f)), ink, 3);
+    outlined(c, roundedRect(280, 20, 80, 30, 10), vertical(20, 50, shade(wood, 0.2f), shade(wood, -0.2f)),
+             ink, 3);
     c.fill(circle({320, 35}, 6), shade(p["steel"], 0.2f));
 }
 
 // --- particle textures: a white paint drop and a soft white spark ------------------------------
 void drawDroplet(Canvas& c, const SpriteSpec& s, const Palette&) {
     const double w = s.width, h = s.height;
-    const Path drop = Path().moveTo({w * 0.5, h * 0.06})
+    const Path drop = Path()
+                          .moveTo({w * 0.5, h * 0.06})
                           .cubicTo({w * 0.62, h * 0.3}, {w * 0.84, h * 0.46}, {w * 0.84, h * 0.64})
                           .arc({w * 0.5, h * 0.64}, w * 0.34, 0, kPi)
                           .cubicTo({w * 0.16, h * 0.46}, {w * 0.38, h * 0.3}, {w * 0.5, h * 0.06})
@@ -323,8 +346,11 @@ void drawDroplet(Canvas& c, const SpriteSpec& s, const Palette&) {
 void drawSpark(Canvas& c, const SpriteSpec& s, const Palette&) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double r = std::min(s.width, s.height) / 2.0;
-    c.fill(circle(m, r), Paint::radial(m, r, {{0, Rgba{1, 1, 1, 1}}, {0.25f, Rgba{1, 1, 1, 0.8f}},
-                                              {0.6f, Rgba{1, 1, 1, 0.2f}}, {1, Rgba{1, 1, 1, 0}}}));
+    c.fill(circle(m, r), Paint::radial(m, r,
+                                       {{0, Rgba{1, 1, 1, 1}},
+                                        {0.25f, Rgba{1, 1, 1, 0.8f}},
+                                        {0.6f, Rgba{1, 1, 1, 0.2f}},
+                                        {1, Rgba{1, 1, 1, 0}}}));
     for (int i = 0; i < 4; ++i) {
         const Affine turn = Affine::rotate(i * kPi / 4, m);
         c.fill(ellipse(m, r * 0.95, r * 0.06).transformed(turn),

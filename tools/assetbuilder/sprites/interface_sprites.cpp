@@ -41,7 +41,8 @@ Face raisedKey(Canvas& c, double w, double h, Rgba color, double radius) {
     dropShadow(c, lipShape, {0, lip * 0.5}, lip * 0.6, 0.35f);
     c.fill(lipShape, shade(color, -0.35f));
     c.fill(faceShape, vertical(face.y, face.y + face.h, shade(color, 0.18f), shade(color, -0.06f)));
-    sheen(c, faceShape, ellipse({face.x + face.w / 2, face.y - face.h * 0.1}, face.w * 0.62, face.h * 0.45), 0.18f);
+    sheen(c, faceShape, ellipse({face.x + face.w / 2, face.y - face.h * 0.1}, face.w * 0.62, face.h * 0.45),
+          0.18f);
     c.stroke(faceShape, std::max(1.0, std::min(w, h) * 0.012), shade(color, -0.25f).withAlpha(0.6f));
     return face;
 }
@@ -61,12 +62,15 @@ void drawJoystickBackground(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double r = std::min(s.width, s.height) / 2.0 - 4;
     const Rgba ink = p["ink"], white = p["white"];
-    c.fill(circle(m, r), Paint::radial(m, r, {{0, ink.withAlpha(0.2f)}, {0.85f, ink.withAlpha(0.38f)}, {1, ink.withAlpha(0.45f)}}));
+    c.fill(circle(m, r),
+           Paint::radial(
+               m, r, {{0, ink.withAlpha(0.2f)}, {0.85f, ink.withAlpha(0.38f)}, {1, ink.withAlpha(0.45f)}}));
     c.stroke(circle(m, r - r * 0.03), r * 0.05, white.withAlpha(0.75f));
     c.stroke(circle(m, r * 0.5), r * 0.025, white.withAlpha(0.3f));
     for (int i = 0; i < 4; ++i) {
         const Affine turn = Affine::rotate(i * kPi / 2, m);
-        const Path arrow = polygon({{m.x, m.y - r * 0.86}, {m.x + r * 0.13, m.y - r * 0.7}, {m.x - r * 0.13, m.y - r * 0.7}});
+        const Path arrow = polygon(
+            {{m.x, m.y - r * 0.86}, {m.x + r * 0.13, m.y - r * 0.7}, {m.x - r * 0.13, m.y - r * 0.7}});
         Coverage cov = c.coverageOf(arrow.transformed(turn));
         cov.unite(c.strokeCoverageOf(arrow.transformed(turn), r * 0.04));
         c.paint(cov, white.withAlpha(0.8f));
@@ -118,10 +122,12 @@ void drawAdMarker(Canvas& c, const SpriteSpec& s, const Palette& p) {
     const Path screen = roundedRect(w * 0.16, h * 0.24, w * 0.5, h * 0.44, w * 0.07);
     c.fill(screen, white);
     const Vec2 sm = {w * 0.41, h * 0.46};
-    Coverage play = c.coverageOf(polygon({sm + Vec2{-w * 0.08, -h * 0.11}, sm + Vec2{w * 0.12, 0}, sm + Vec2{-w * 0.08, h * 0.11}}));
+    Coverage play = c.coverageOf(
+        polygon({sm + Vec2{-w * 0.08, -h * 0.11}, sm + Vec2{w * 0.12, 0}, sm + Vec2{-w * 0.08, h * 0.11}}));
     c.paint(play, shade(color, -0.2f));
     // The camera's lens flap on the right.
-    const Path flap = polygon({{w * 0.7, h * 0.38}, {w * 0.86, h * 0.28}, {w * 0.86, h * 0.64}, {w * 0.7, h * 0.54}});
+    const Path flap =
+        polygon({{w * 0.7, h * 0.38}, {w * 0.86, h * 0.28}, {w * 0.86, h * 0.64}, {w * 0.7, h * 0.54}});
     Coverage flapCov = c.coverageOf(flap);
     flapCov.unite(c.strokeCoverageOf(flap, w * 0.04));
     c.paint(flapCov, white);
@@ -153,7 +159,8 @@ void drawLogo(Canvas& c, const SpriteSpec& s, const Palette& p) {
         const char* color;
         double scale, x, y;
     };
-    const Blot blots[] = {{11, "yellow", 0.5, 0.69, 0.3}, {23, "teal", 0.46, 0.3, 0.7}, {5, "coral", 0.62, 0.5, 0.5}};
+    const Blot blots[] = {
+        {11, "yellow", 0.5, 0.69, 0.3}, {23, "teal", 0.46, 0.3, 0.7}, {5, "coral", 0.62, 0.5, 0.5}};
     for (const Blot& b : blots) {
         shapes::SplashRecipe recipe;
         recipe.seed = b.seed;
@@ -162,15 +169,17 @@ void drawLogo(Canvas& c, const SpriteSpec& s, const Palette& p) {
         recipe.droplets = 6;
         recipe.streaks = 2;
         const double scale = size * b.scale / 256;
-        const Affine place = Affine::translate(size * b.x, size * b.y) * Affine::scale(scale) * Affine::translate(-128, -128);
+        const Affine place =
+            Affine::translate(size * b.x, size * b.y) * Affine::scale(scale) * Affine::translate(-128, -128);
         const Path splat = shapes::splashOutline(recipe).transformed(place);
         const Rgba color = p[b.color];
         dropShadow(c, splat, {0, size * 0.012}, size * 0.01, 0.25f);
         c.stroke(splat, size * 0.016, shade(color, -0.35f));
-        c.fill(splat, Paint::radial({size * b.x - size * b.scale * 0.15, size * b.y - size * b.scale * 0.2},
-                                    size * b.scale * 0.6, {{0, shade(color, 0.25f)}, {1, shade(color, -0.08f)}}));
-        c.fill(ellipse({size * b.x - size * b.scale * 0.12, size * b.y - size * b.scale * 0.14}, size * b.scale * 0.1,
-                       size * b.scale * 0.05, -0.6),
+        c.fill(splat,
+               Paint::radial({size * b.x - size * b.scale * 0.15, size * b.y - size * b.scale * 0.2},
+                             size * b.scale * 0.6, {{0, shade(color, 0.25f)}, {1, shade(color, -0.08f)}}));
+        c.fill(ellipse({size * b.x - size * b.scale * 0.12, size * b.y - size * b.scale * 0.14},
+                       size * b.scale * 0.1, size * b.scale * 0.05, -0.6),
                Rgba{1, 1, 1, 0.7f});
     }
 }

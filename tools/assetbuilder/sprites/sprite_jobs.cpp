@@ -25,12 +25,12 @@ std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
         return {assets::draw::failingJob("sprites", "sprites.json", e.what())};
     }
     // The logo borrows the splash outline, so the shapes' code counts too.
-    const std::string fingerprint = assets::fingerprintOf(
-        assets::draw::sourceFingerprint({assets::draw::builderSourceFolder("drawing"),
-                                         assets::draw::builderSourceFolder("shapes"),
-                                         assets::draw::builderSourceFolder("sprites")},
-                                        kVersion) +
-        assets::fingerprintOfFile(source));
+    const std::string fingerprint =
+        assets::fingerprintOf(assets::draw::sourceFingerprint({assets::draw::builderSourceFolder("drawing"),
+                                                               assets::draw::builderSourceFolder("shapes"),
+                                                               assets::draw::builderSourceFolder("sprites")},
+                                                              kVersion) +
+                              assets::fingerprintOfFile(source));
 
     std::vector<assets::AssetJob> jobs;
     for (const SpriteSpec& spec : content.gameSprites) {
@@ -40,7 +40,8 @@ std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
         job.fingerprint = fingerprint;
         job.outputs = {fs::path("Resources/Game") / (spec.name + ".png")};
         job.build = [spec, palette = content.palette, out = job.outputs[0]](const assets::BuildContext& c) {
-            return assets::writeOutput(c.outputDir / out, assets::sprites::renderSprite(spec, palette).encodePng());
+            return assets::writeOutput(c.outputDir / out,
+                                       assets::sprites::renderSprite(spec, palette).encodePng());
         };
         jobs.push_back(std::move(job));
     }
@@ -53,7 +54,8 @@ std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
             job.outputs.push_back(fs::path("Resources/Sprites") / sizeClass.folder / (spec.name + ".png"));
         job.build = [spec, content, outs = job.outputs](const assets::BuildContext& c) {
             for (std::size_t i = 0; i < content.sizeClasses.size(); ++i) {
-                const auto canvas = assets::sprites::renderSprite(spec, content.palette, content.sizeClasses[i].scale);
+                const auto canvas =
+                    assets::sprites::renderSprite(spec, content.palette, content.sizeClasses[i].scale);
                 if (!assets::writeOutput(c.outputDir / outs[i], canvas.encodePng())) return false;
             }
             return true;

@@ -22,7 +22,8 @@ draw::Rgba parseColor(const std::string& text) {
             throw std::runtime_error("colour '" + text + "' is not hexadecimal");
     }
     const auto value = static_cast<std::uint32_t>(std::stoul(text.substr(1, 6), nullptr, 16));
-    const float alpha = text.size() == 9 ? static_cast<float>(std::stoul(text.substr(7, 2), nullptr, 16)) / 255.0f : 1.0f;
+    const float alpha =
+        text.size() == 9 ? static_cast<float>(std::stoul(text.substr(7, 2), nullptr, 16)) / 255.0f : 1.0f;
     return draw::Rgba::hex(value, alpha);
 }
 
@@ -35,18 +36,22 @@ SpriteSpec parseSprite(const nlohmann::json& j) {
     s.name = j.at("name").get<std::string>();
     s.kind = j.at("kind").get<std::string>();
     const auto& size = j.at("size");
-    if (!size.is_array() || size.size() != 2) throw std::runtime_error("sprite '" + s.name + "': size is not [w, h]");
+    if (!size.is_array() || size.size() != 2)
+        throw std::runtime_error("sprite '" + s.name + "': size is not [w, h]");
     s.width = size[0].get<int>();
     s.height = size[1].get<int>();
     for (const auto& [key, value] : j.items()) {
         if (key == "name" || key == "kind" || key == "size") continue;
-        if (!value.is_string()) throw std::runtime_error("sprite '" + s.name + "': option '" + key + "' is not a text");
+        if (!value.is_string())
+            throw std::runtime_error("sprite '" + s.name + "': option '" + key + "' is not a text");
         s.options[key] = value.get<std::string>();
     }
-    if (!isPlainStem(s.name)) throw std::runtime_error("sprite name '" + s.name + "' is not a plain file stem");
+    if (!isPlainStem(s.name))
+        throw std::runtime_error("sprite name '" + s.name + "' is not a plain file stem");
     if (s.width < 4 || s.height < 4 || s.width > 2048 || s.height > 2048)
         throw std::runtime_error("sprite '" + s.name + "': size must be 4 to 2048 pixels");
-    if (!drawerFor(s.kind)) throw std::runtime_error("sprite '" + s.name + "': no drawing of kind '" + s.kind + "'");
+    if (!drawerFor(s.kind))
+        throw std::runtime_error("sprite '" + s.name + "': no drawing of kind '" + s.kind + "'");
     return s;
 }
 
@@ -63,13 +68,16 @@ std::string SpriteSpec::option(const std::string& key, const std::string& fallba
     return it == options.end() ? fallback : it->second;
 }
 
-int scaledSize(int size, double scale) { return static_cast<int>(std::lround(size * scale)); }
+int scaledSize(int size, double scale) {
+    return static_cast<int>(std::lround(size * scale));
+}
 
 SpriteContent parseSpriteContent(const std::string& jsonText) {
     SpriteContent content;
     try {
         const nlohmann::json doc = nlohmann::json::parse(jsonText);
-        for (const auto& [name, value] : doc.at("palette").items()) content.palette.set(name, parseColor(value.get<std::string>()));
+        for (const auto& [name, value] : doc.at("palette").items())
+            content.palette.set(name, parseColor(value.get<std::string>()));
         for (const auto& c : doc.at("sizeClasses")) {
             content.sizeClasses.push_back({c.at("folder").get<std::string>(), c.at("scale").get<double>()});
         }
@@ -82,12 +90,13 @@ SpriteContent parseSpriteContent(const std::string& jsonText) {
     }
     for (const SizeClass& c : content.sizeClasses) {
         if (!isPlainStem(c.folder) || c.scale <= 0 || c.scale > 8)
-            throw std::runtime_error("sprites.json: size class '" + c.folder + "' needs a plain folder and a scale of 0 to 8");
+            throw std::runtime_error("sprites.json: size class '" + c.folder +
+                                     "' needs a plain folder and a scale of 0 to 8");
         for (const SpriteSpec& s : content.interfaceSprites) {
             const double w = s.width * c.scale, h = s.height * c.scale;
             if (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9)
-                throw std::runtime_error("sprites.json: '" + s.name + "' is not a whole number of pixels in class " +
-                                         c.folder);
+                throw std::runtime_error("sprites.json: '" + s.name +
+                                         "' is not a whole number of pixels in class " + c.folder);
         }
     }
     return content;

@@ -15,9 +15,15 @@ using draw::Path;
 using draw::Rgba;
 using draw::Vec2;
 
-inline Path circle(Vec2 c, double r) { return Path().circle(c, r); }
-inline Path ellipse(Vec2 c, double rx, double ry, double rotation = 0) { return Path().ellipse(c, rx, ry, rotation); }
-inline Path roundedRect(double x, double y, double w, double h, double r) { return Path().roundedRect(x, y, w, h, r); }
+inline Path circle(Vec2 c, double r) {
+    return Path().circle(c, r);
+}
+inline Path ellipse(Vec2 c, double rx, double ry, double rotation = 0) {
+    return Path().ellipse(c, rx, ry, rotation);
+}
+inline Path roundedRect(double x, double y, double w, double h, double r) {
+    return Path().roundedRect(x, y, w, h, r);
+}
 inline Path polygon(std::initializer_list<Vec2> pts) {
     return Path().polygon(std::span<const Vec2>(pts.begin(), pts.size()));
 }
