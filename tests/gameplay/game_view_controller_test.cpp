@@ -32,7 +32,18 @@ using Access = GameViewControllerTestAccess;
 using NoteData = GameViewController::NoteData;
 
 constexpr int kDefaultSong = 3;
-constexpr float kFrame = 1.0f / 60.0f;
+
+// 400 notes from 5 s on: small splashes (71 pixels, quick to make) and nothing due in a short level.
+const std::vector<float>& lateNotes() {
+    static const std::vector<float> times = spacedTimes(400, 5.0f, 0.001f);
+    return times;
+}
+// The given notes followed by late ones, 400 in all.
+std::vector<float> withLateNotes(std::vector<float> early) {
+    const std::size_t n = early.size();
+    early.insert(early.end(), lateNotes().begin(), lateNotes().end() - static_cast<std::ptrdiff_t>(n));
+    return early;
+}
 
 void expectColorNear(const Color& actual, const Color& expected, const std::string& what,
                      float tolerance = 1e-5f) {
@@ -59,8 +70,7 @@ bool animatorTriggerSet(const engine::Ref<GameObject>& o, const std::string& tri
 class GameViewControllerTest : public sctest::LevelSceneTest {
 protected:
     // The default level: the fourth song, a clip of `seconds`, and the given notes.
-    void defaultLevel(float seconds = 1.0f,
-                      const std::vector<float>& notes = spacedTimes(400, 2.0f, 0.001f)) {
+    void defaultLevel(float seconds = 1.0f, const std::vector<float>& notes = lateNotes()) {
         writeSongContent(kDefaultSong, seconds, notes);
         loadLevel();
         frames(1);  // the content file arrives
@@ -142,9 +152,8 @@ TEST_F(GameViewControllerTest, WithoutAStoredSongTheFourthSongPlaysAndTheFifthIs
 
     EXPECT_TRUE(
         log.has(LogLevel::Log, "Loading Contents From:" + streaming().string() + "/" + song(3) + ".bin"));
-    EXPECT_TRUE(log.has(
-        LogLevel::Log,
-        "Size Of File: " + std::to_string(sctest::level::notesFile(spacedTimes(400, 2.0f, 0.001f)).size())));
+    EXPECT_TRUE(log.has(LogLevel::Log,
+                        "Size Of File: " + std::to_string(sctest::level::notesFile(lateNotes()).size())));
     EXPECT_EQ(scene().level->percentCoveredText->text, "0%");
     EXPECT_GE(c.nextBirdTime, 4.0f);
     EXPECT_LE(c.nextBirdTime, 6.0f);
@@ -164,7 +173,7 @@ TEST_F(GameViewControllerTest, TheNextSongWrapsAndALockedOneGetsTheAdvertisement
     const NextSongCase cases[] = {{24, 0, false}, {1, 2, false}, {2, 3, true}, {3, 4, true}, {10, 11, true}};
     for (const NextSongCase& k : cases) {
         StoredSettings::setString("SONG", song(k.song));
-        writeSongContent(k.song, 1.0f, {0.5f});
+        writeSongContent(k.song, 1.0f, lateNotes());
         loadLevel();
         EXPECT_EQ(level().songName, song(k.song));
         EXPECT_EQ(level().nextSongName, song(k.next)) << "after song " << k.song;
@@ -250,7 +259,7 @@ TEST_F(GameViewControllerTest, TheNumberOfNotesSizesTheSplashes) {
 }
 
 TEST_F(GameViewControllerTest, AnAbsentOrEmptyNoteListFiresNothing) {
-    writeSongContent(kDefaultSong, 1.0f, {0.5f});
+    writeSongContent(kDefaultSong, 1.0f, lateNotes());
     writeContent(song(kDefaultSong), {});  // unreadable: no notes from the file
     loadLevel();
     frames(1);
@@ -393,7 +402,7 @@ TEST_F(GameViewControllerTest, OnlyOneFingerComingDownInsideTheJoystickStartsThe
          },
          false},
     };
-    writeSongContent(kDefaultSong, 1.0f, {0.5f});
+    writeSongContent(kDefaultSong, 1.0f, lateNotes());
     for (const TouchCase& k : cases) {
         log.entries.clear();
         loadLevel();
@@ -410,7 +419,7 @@ TEST_F(GameViewControllerTest, OnlyOneFingerComingDownInsideTheJoystickStartsThe
 }
 
 TEST_F(GameViewControllerTest, NotesThatArriveBeforeTheFirstTouchWaitForTheMusic) {
-    defaultLevel(2.0f, {0.0f, 0.05f, 0.3f});
+    defaultLevel(2.0f, withLateNotes({0.0f, 0.05f, 0.3f}));
     ASSERT_TRUE(level().notes);
     level().nextBirdTime = 0.0f;
     frames(60);
@@ -426,7 +435,7 @@ TEST_F(GameViewControllerTest, NotesThatArriveBeforeTheFirstTouchWaitForTheMusic
 }
 
 TEST_F(GameViewControllerTest, NotesThatArriveAfterTheFirstTouchCatchUpOnePerFrame) {
-    writeSongContent(kDefaultSong, 2.0f, {0.0f, 0.01f, 0.02f, 1.9f});
+    writeSongContent(kDefaultSong, 2.0f, withLateNotes({0.0f, 0.01f, 0.02f, 1.9f}));
     buildLevel();
     input().pressTouch(0, joystickCentre());
     frames(1);  // the scene starts and the touch lands in the same frame
@@ -444,7 +453,7 @@ TEST_F(GameViewControllerTest, NotesThatArriveAfterTheFirstTouchCatchUpOnePerFra
 }
 
 TEST_F(GameViewControllerTest, ContentDeliveredLateFiresTheDueNotesOnConsecutiveFrames) {
-    writeSongContent(kDefaultSong, 3.0f, {0.5f});
+    writeSongContent(kDefaultSong, 3.0f, lateNotes());
     std::filesystem::remove(streaming() / (song(kDefaultSong) + ".bin"));
     loadLevel();
     startPlaying();
@@ -463,7 +472,7 @@ TEST_F(GameViewControllerTest, ContentDeliveredLateFiresTheDueNotesOnConsecutive
 // ---- Firing ----------------------------------------------------------------------------------
 
 TEST_F(GameViewControllerTest, ABallIsFiredShootDelayBeforeItsNote) {
-    defaultLevel(3.0f, {0.1f, 2.0f});
+    defaultLevel(3.0f, withLateNotes({0.1f, 2.0f}));
     EXPECT_FLOAT_EQ(level().shootDelay, 0.125f);
     startPlaying();
     frames(1);
@@ -480,7 +489,7 @@ TEST_F(GameViewControllerTest, ABallIsFiredShootDelayBeforeItsNote) {
 }
 
 TEST_F(GameViewControllerTest, NotesOfOneTimeFireOnConsecutiveFramesAndTheCrossHairGoesAfterTheLast) {
-    defaultLevel(3.0f, {5.0f});
+    defaultLevel(3.0f, lateNotes());
     NoteData n;
     n.timeAppear = 0.5f;
     level().notes = std::vector<NoteData>{n, n, n};
@@ -502,7 +511,7 @@ TEST_F(GameViewControllerTest, TheBallLeavesTheMuzzleAlongTheAimWithThePaintings
     // A 64 x 48 small painting whose top-right pixel stands out.
     std::vector<Color> pixels(64 * 48, bytes(230, 25, 25));
     pixels[63 + 64 * 47] = bytes(51, 77, 102);
-    writeSongContent(kDefaultSong, 3.0f, {0.5f, 2.5f});
+    writeSongContent(kDefaultSong, 3.0f, withLateNotes({0.5f, 2.5f}));
     writePng("Paintings_Small", paintingOf(kDefaultSong), 64, 48, pixels);
     loadLevel();
     frames(1);
@@ -599,9 +608,7 @@ TEST_F(GameViewControllerTest, TheDropSoundPlaysOneAndAHalfSecondsLater) {
 // ---- Hits ------------------------------------------------------------------------------------
 
 TEST_F(GameViewControllerTest, TheSplashLandsWhereTheCrossHairPointsWhenTheBallArrives) {
-    std::vector<float> times = spacedTimes(399, 2.0f, 0.001f);
-    times.insert(times.begin(), 0.2f);
-    defaultLevel(3.0f, times);
+    defaultLevel(3.0f, withLateNotes({0.2f}));
     touchJoystick();  // the finger stays down, the aim at the centre
     ASSERT_TRUE(run([&] { return !scene().balls.empty(); }));
     const engine::Ref<GameObject> ball = scene().balls[0];
@@ -623,7 +630,7 @@ TEST_F(GameViewControllerTest, TheSplashLandsWhereTheCrossHairPointsWhenTheBallA
 }
 
 TEST_F(GameViewControllerTest, ABallThatHitsACloudPaintsItAndLeavesTheMaskAlone) {
-    defaultLevel(3.0f, {0.2f});
+    defaultLevel(3.0f, withLateNotes({0.2f}));
     startPlaying();
     GameObject& cloud = *level().birdLRTemplate.instantiate();
     cloud.transform().child(0)->setPosition({-0.1f, 2.9f, 4.0f});  // in the ball's way
@@ -853,7 +860,12 @@ TEST_F(GameViewControllerTest, TheResultScreenShowsTheVerdict) {
 TEST_F(GameViewControllerTest, AWholeLevelPlaysThroughToGoodJob) {
     // Two notes: splashes of 1011 pixels, so the first stamp covers the whole mask.
     defaultLevel(1.0f, {0.2f, 0.3f});
-    playToTheEnd();
+    startPlaying();
+    ASSERT_TRUE(run([&] { return level().imageFinished; }));
+    EXPECT_FALSE(level().audioFinished) << "the music plays on after the painting is finished";
+    level().locators[0]->setActive(true);
+    ASSERT_TRUE(run([&] { return level().audioFinished; }));
+    EXPECT_FALSE(locatorOn(0)) << "the end of the music switches the locators off";
     EXPECT_EQ(scene().balls.size(), 2u);
     EXPECT_TRUE(level().imageFinished);
     EXPECT_EQ(level().percentCoveredText->text, "100%");
@@ -880,7 +892,7 @@ struct InterstitialCase {
 TEST_F(GameViewControllerTest, AnInterstitialThatIsNotReadyIsSkipped) {
     addVideoAds();
     ads().settings().placements["video"].available = false;
-    defaultLevel(0.5f, {5.0f});
+    defaultLevel(0.5f, lateNotes());
     playToTheEnd();
     engine().runSeconds(0.6f);
     EXPECT_FALSE(resultScreenShown()) << "0.65 seconds after the music";
@@ -898,7 +910,7 @@ TEST_F(GameViewControllerTest, InterstitialsAreAtLeastThirtySecondsApart) {
         {"30 s after the last", 30, true, true},
     };
     addVideoAds();
-    writeSongContent(kDefaultSong, 0.5f, {5.0f});
+    writeSongContent(kDefaultSong, 0.5f, lateNotes());
     const auto start = UserData::Clock::now();
     for (const InterstitialCase& k : cases) {
         UserData::resetForTests();
@@ -932,7 +944,7 @@ TEST_F(GameViewControllerTest, InterstitialsAreAtLeastThirtySecondsApart) {
 
 TEST_F(GameViewControllerTest, AnInterstitialThatFailsOrIsSkippedStillLeadsToTheResults) {
     addVideoAds();
-    writeSongContent(kDefaultSong, 0.5f, {5.0f});
+    writeSongContent(kDefaultSong, 0.5f, lateNotes());
     for (const char* outcome : {"finished", "skipped", "failed"}) {
         UserData::resetForTests();
         auto now = UserData::Clock::now();
@@ -952,12 +964,12 @@ TEST_F(GameViewControllerTest, AnInterstitialThatFailsOrIsSkippedStillLeadsToThe
 TEST_F(GameViewControllerTest, AnAdvertisementErrorShowsTheResultScreen) {
     addVideoAds();
     ads().settings().placements["video"].outcome = "error";
-    defaultLevel(0.5f, {5.0f});
+    defaultLevel(0.5f, lateNotes());
     playToTheEnd();
     ASSERT_TRUE(run([&] { return resultScreenShown(); }, 300));
     EXPECT_TRUE(log.has(LogLevel::Warning, "Video Ads Error: Video player could not start"));
 
-    defaultLevel(2.0f, {5.0f});
+    defaultLevel(2.0f, lateNotes());
     startPlaying();
     frames(10);
     level().onVideoAdError("no fill");
@@ -967,7 +979,7 @@ TEST_F(GameViewControllerTest, AnAdvertisementErrorShowsTheResultScreen) {
 
 TEST_F(GameViewControllerTest, WithoutAnInitialisedServiceTheResultsComeAtOnce) {
     useVideoAds = false;
-    defaultLevel(0.5f, {5.0f});
+    defaultLevel(0.5f, lateNotes());
     playToTheEnd();
     engine().runSeconds(0.7f);
     EXPECT_TRUE(resultScreenShown());
@@ -981,7 +993,7 @@ TEST_F(GameViewControllerTest, WithoutAnInitialisedServiceTheResultsComeAtOnce) 
 // ---- Leaving the level -----------------------------------------------------------------------
 
 TEST_F(GameViewControllerTest, ARewardedVideoWatchedToTheEndUnlocksAndStartsTheNextSong) {
-    writeSongContent(4, 1.0f, {0.5f});
+    writeSongContent(4, 1.0f, lateNotes());
     defaultLevel();
     ASSERT_TRUE(level().nextSongAdLocked);
     Access::gameResults(level());
@@ -1039,8 +1051,8 @@ TEST_F(GameViewControllerTest, RetryHomeAndNextLeaveTheLevel) {
     for (const ButtonCase& k : cases) {
         StoredSettings::deleteKey("SONG");
         if (k.song != kDefaultSong) StoredSettings::setString("SONG", song(k.song));
-        writeSongContent(k.song, 1.0f, {0.5f});
-        writeSongContent((k.song + 1) % 25, 1.0f, {0.5f});
+        writeSongContent(k.song, 1.0f, lateNotes());
+        writeSongContent((k.song + 1) % 25, 1.0f, lateNotes());
         loadLevel();
         frames(1);
         Access::gameResults(level());
@@ -1068,7 +1080,7 @@ TEST_F(GameViewControllerTest, RetryHomeAndNextLeaveTheLevel) {
 }
 
 TEST_F(GameViewControllerTest, PlayNextSongClicksTheButtonStoresTheSongAndLoadsTheLevel) {
-    writeSongContent(4, 1.0f, {0.5f});
+    writeSongContent(4, 1.0f, lateNotes());
     defaultLevel();
     const engine::Ref<GameViewController> first = scene().level;
     bool clicked = false;
@@ -1111,9 +1123,7 @@ struct FailureCase {
 };
 
 TEST_F(GameViewControllerTest, BrokenContentOrAMissingSmallPaintingStillEndsInTryAgain) {
-    std::vector<float> twoEarly = spacedTimes(398, 2.0f, 0.001f);
-    twoEarly.insert(twoEarly.begin(), {0.2f, 0.3f});
-    const sctest::level::Bytes good = sctest::level::notesFile(twoEarly);
+    const sctest::level::Bytes good = sctest::level::notesFile(withLateNotes({0.2f, 0.3f}));
     const sctest::level::Bytes cut(good.begin(), good.begin() + 30);
     const FailureCase cases[] = {
         {"no content file", std::nullopt, true, "Error:"},
@@ -1123,7 +1133,7 @@ TEST_F(GameViewControllerTest, BrokenContentOrAMissingSmallPaintingStillEndsInTr
     };
     useVideoAds = false;
     for (const FailureCase& k : cases) {
-        writeSongContent(kDefaultSong, 0.8f, {0.5f}, k.smallPainting);
+        writeSongContent(kDefaultSong, 0.8f, lateNotes(), k.smallPainting);
         std::filesystem::remove(streaming() / (song(kDefaultSong) + ".bin"));
         if (!k.smallPainting)
             std::filesystem::remove(resources() / "Paintings_Small" / (paintingOf(3) + ".png"));
