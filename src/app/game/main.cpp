@@ -1,14 +1,22 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
+#include "app/ads/ad_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
+#include "app/pilot/level_run.h"
+#include "app/scenes/front_end_scenes.h"
+#include "app/scenes/game_scene.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_text.h"
 #include "engine/core/log.h"
+#include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
+#include "engine/ui/ui_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -23,20 +31,67 @@ engine::EngineConfig makeConfig(const app::GameOptions& options) {
     return config;
 }
 
-void addScenes(engine::Engine& engine) { app::addPlaceholderScene(engine); }
+void addScenes(engine::Engine& engine) {
+    app::addPlaceholderScene(engine);
+    app::addGameScene(engine);
+    app::addMenuScenes(engine);
+}
 
-int runHeadless(const app::GameOptions& options) {
-    auto engine = engine::headless::makeEngine(makeConfig(options));
-    engine->addModule(std::make_unique<sdk::VideoAdsModule>());
-    addScenes(*engine);
-    engine->loadScene(app::kPlaceholderScene);
-    const int frames = options.frames > 0 ? options.frames : 60;
-    engine->runFrames(frames);
-    engine::Log::info(engine::concat("Ran ", frames, " headless frames of the title scene."));
-    if (!options.screenshot.empty()) {
-        if (!engine->module<engine::RenderModule>().saveScreenshot(options.screenshot)) return 1;
-        engine::Log::info(engine::concat("Screenshot written to ", options.screenshot.string()));
+// The interface's text through the packaged font (or a system one), so headless frames show labels.
+std::filesystem::path fontFile(const app::GameOptions& options) {
+    const auto packaged = app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
+    if (std::filesystem::exists(packaged)) return packaged;
+    return {};
+}
+
+// The level on the headless backend: --song is stored under "SONG" and "GameScene" runs (with
+// the pilot for --autoplay) until the result screen shows, or for --frames frames. Without
+// --data-dir the run keeps its progress in a temporary folder, so it leaves no trace.
+int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRunOptions::FrameShot>& shots) {
+    app::LevelRunOptions run;
+    run.song = options.song;
+    run.autoplay = options.autoplay;
+    run.seed = options.seed;
+    run.frames = options.frames;
+    run.assetsDir = app::resolveAssetsDir(options.assetsDir);
+    run.writableFolder = options.dataDir;
+    run.canvasScreenshot = options.screenshot;
+    run.frameShots = shots;
+    std::unique_ptr<engine::sdl::TextRenderer> text;
+    if (!shots.empty()) {
+        text = std::make_unique<engine::sdl::TextRenderer>(fontFile(options));
+        if (text->ok()) {
+            run.prepare = [t = text.get()](engine::Engine& e) {
+                auto& ui = e.module<engine::UiModule>();
+                ui.setTextMeasure([t](std::string_view s, float size, engine::FontStyle style) {
+                    return t->measure(s, size, style);
+                });
+                ui.setTextDrawer([t](engine::RenderTarget& target, const engine::UiDrawItem& item) {
+                    t->draw(target, item);
+                });
+            };
+        }
     }
+    app::LevelReport report;
+    try {
+        report = app::runLevel(run);
+    } catch (const std::exception& e) {
+        std::cerr << "The level could not run: " << e.what() << "\n";
+        return 1;
+    }
+    const std::string json = report.toJson();
+    if (!options.report.empty()) {
+        std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
+        out << json << "\n";
+        if (!out) {
+            std::cerr << "The report could not be written: " << options.report.string() << "\n";
+            return 1;
+        }
+    }
+    std::cout << report.song << ": " << report.notes << " notes, " << report.ballsFired << " balls, "
+              << engine::toText(report.percentCovered) << "% covered, "
+              << (report.resultShown ? report.verdict : std::string("no result yet")) << " (" << report.frames
+              << " frames, " << engine::toText(report.wallSeconds) << " s)\n";
     return 0;
 }
 
@@ -56,19 +111,23 @@ int runWindowed(const app::GameOptions& options) {
         return 1;
     }
     addScenes(engine);
-    engine.loadScene(app::kPlaceholderScene);
+    if (!options.song.empty()) {
+        engine::StoredSettings::setString("SONG", options.song);
+        engine.loadScene(app::kGameScene);
+    } else {
+        engine.loadScene(app::kLogoScene);
+    }
+    app::addAdOverlay(engine);
     bool shot = false;
-    backend.run(
-        [&] {
-            return !(options.screenshotAfterSeconds && shot);
-        },
-        [&] {
-            if (options.screenshotAfterSeconds && !shot &&
-                engine.clock().unscaledTime() >= *options.screenshotAfterSeconds) {
-                shot = backend.saveWindowScreenshot(options.screenshotAfterFile);
-                engine::Log::info(engine::concat("Window screenshot written to ", options.screenshotAfterFile.string()));
-            }
-        });
+    backend.run([&] { return !(options.screenshotAfterSeconds && shot); },
+                [&] {
+                    if (options.screenshotAfterSeconds && !shot &&
+                        engine.clock().unscaledTime() >= *options.screenshotAfterSeconds) {
+                        shot = backend.saveWindowScreenshot(options.screenshotAfterFile);
+                        engine::Log::info(engine::concat("Window screenshot written to ",
+                                                         options.screenshotAfterFile.string()));
+                    }
+                });
     return 0;
 }
 
@@ -87,13 +146,24 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Writable folder");
     cli.add_option("--assets", options.assetsDir, "Folder of the built assets");
     std::vector<std::string> after;
-    cli.add_option("--screenshot-after", after, "Save a window screenshot after S seconds: --screenshot-after S FILE")
+    cli.add_option("--screenshot-after", after,
+                   "Save a window screenshot after S seconds: --screenshot-after S FILE")
         ->expected(2);
+    std::vector<std::string> frameShots;
+    cli.add_option("--frame-screenshot", frameShots,
+                   "Headless: save the whole frame (scene and interface) at S seconds of game time: "
+                   "--frame-screenshot S FILE (repeatable)")
+        ->type_size(2)
+        ->expected(1, 64);
+    std::vector<app::LevelRunOptions::FrameShot> shots;
     try {
         cli.parse(argc, argv);
         if (!after.empty()) {
             options.screenshotAfterSeconds = std::stod(after.at(0));
             options.screenshotAfterFile = after.at(1);
+        }
+        for (std::size_t i = 0; i + 1 < frameShots.size(); i += 2) {
+            shots.push_back({std::stod(frameShots[i]), frameShots[i + 1]});
         }
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
@@ -101,11 +171,11 @@ int main(int argc, char** argv) {
         std::cerr << "--screenshot-after takes seconds and a file: " << e.what() << "\n";
         return 2;
     }
-    if (options.headless) return runHeadless(options);
+    if (options.headless) return runHeadless(options, shots);
     if (!engine::sdl::displayAvailable()) {
         std::cerr << "No display found: running headless. Start it under a desktop session (or xvfb-run) "
                      "to play in a window.\n";
-        return runHeadless(options);
+        return runHeadless(options, shots);
     }
     return runWindowed(options);
 }

@@ -1,0 +1,77 @@
+// Plays a level as a person would, through the same joystick a player uses: one touch on the
+// joystick starts the song, and the thumb then drags the joystick so that each ball lands on the
+// largest area still uncovered. A splash goes where the cross-hair points when its ball arrives,
+// so the pilot aims for a ball one flight time (distance / 70 units per second) after it was
+// fired, with a thumb that moves at a bounded speed.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "app/pilot/coverage_planner.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+class GameViewController;
+class Bullet;
+
+namespace app {
+
+class AutoplayPilot final : public engine::Behaviour {
+public:
+    engine::Ref<GameViewController> level;
+    // The finger the pilot uses (not the mouse's 0).
+    int fingerId = 5;
+    // How fast the thumb can move the joystick, in deflection units (a full-side swing is 2) per
+    // second.
+    float thumbSpeed = 20.0f;
+    // Seconds between full re-reads of the mask (between them, only the landing places are).
+    float fullRefreshSeconds = 1.0f;
+
+    // Balls given a landing place so far.
+    int ballsPlanned() const { return planned_; }
+    const CoveragePlanner& planner() const { return planner_; }
+
+    void update() override;
+
+private:
+    struct Flight {
+        engine::Ref<engine::GameObject> ball;
+        Bullet* bullet = nullptr;
+        PixelPoint target;
+        double contactTime = 0.0;  // fixed-step time of the predicted contact with the canvas
+        int contactFrame = 0;      // frame of that step
+    };
+
+    bool touchJoystick();
+    void followNotes();
+    void trackBalls();
+    void takeNewBall();
+    void steer();
+    void release();
+
+    // The joystick deflection that aims at a mask pixel.
+    engine::Vec2 deflectionFor(PixelPoint target) const;
+    engine::Vec2 screenPointFor(engine::Vec2 deflection) const;
+    PixelPoint pixelForFraction(engine::Vec2 fraction) const;
+    // Frame (counted like engine frames) in which the fixed step at `fixedTime` runs.
+    int frameOfFixedTime(double fixedTime) const;
+    void refreshAround(engine::Vec2 fraction);
+
+    bool touched_ = false;
+    bool released_ = false;
+    bool plannerReady_ = false;
+    int lastShootingNote_ = 0;
+    int planned_ = 0;
+    double lastFullRefresh_ = 0.0;
+    engine::Vec2 thumb_{0.0f, 0.0f};
+    std::vector<Flight> flights_;
+    // The last landing place handed out and its frame, where the next plan starts from.
+    std::optional<PixelPoint> lastTarget_;
+    int lastTargetFrame_ = 0;
+    CoveragePlanner planner_;
+};
+
+}  // namespace app

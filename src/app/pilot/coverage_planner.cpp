@@ -1,0 +1,283 @@
+#include "app/pilot/coverage_planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/mask_texture.h"
+
+namespace app {
+namespace {
+
+constexpr float kCovered = MaskTexture::kCoveredAlpha;
+// A cell belongs to the footprint when the footprint holds at least this many of its pixels.
+constexpr int kCellShare = CoveragePlanner::kCell * CoveragePlanner::kCell / 2;
+
+}  // namespace
+
+void CoveragePlanner::reset(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    cellsX_ = (width_ + kCell - 1) / kCell;
+    cellsY_ = (height_ + kCell - 1) / kCell;
+    uncoveredPixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 1);
+    cellCounts_.assign(static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsY_), 0);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x)
+            ++cellCounts_[static_cast<std::size_t>(y / kCell * cellsX_ + x / kCell)];
+    }
+    uncovered_ = width_ * height_;
+    prefixesStale_ = true;
+    footprintRows_.clear();
+    footprintCells_.clear();
+    stampRadius_ = 0;
+}
+
+void CoveragePlanner::setFootprint(const std::vector<std::shared_ptr<engine::Texture2D>>& shapes,
+                                   const std::vector<std::vector<engine::Color>>& pixels) {
+    footprintRows_.clear();
+    footprintCells_.clear();
+    struct Shape {
+        const std::vector<engine::Color>* pixels;
+        int w, h;
+    };
+    std::vector<Shape> usable;
+    for (std::size_t i = 0; i < shapes.size() && i < pixels.size(); ++i) {
+        if (!shapes[i]) continue;
+        const int w = shapes[i]->width();
+        const int h = shapes[i]->height();
+        if (pixels[i].size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) continue;
+        usable.push_back({&pixels[i], w, h});
+    }
+    if (usable.empty()) return;
+
+    // Offsets every shape covers, within the first shape's rectangle.
+    const Shape& first = usable.front();
+    const int x0 = -first.w / 2;
+    const int y0 = -first.h / 2;
+    std::vector<std::uint8_t> inside(static_cast<std::size_t>(first.w) * static_cast<std::size_t>(first.h),
+                                     0);
+    stampRadius_ = 0;
+    for (const Shape& s : usable) stampRadius_ = std::max({stampRadius_, (s.w + 1) / 2, (s.h + 1) / 2});
+    for (int r = 0; r < first.h; ++r) {
+        for (int c = 0; c < first.w; ++c) {
+            const int dx = x0 + c;
+            const int dy = y0 + r;
+            bool all = true;
+            for (const Shape& s : usable) {
+                const int sc = dx + s.w / 2;
+                const int sr = dy + s.h / 2;
+                if (sc < 0 || sr < 0 || sc >= s.w || sr >= s.h ||
+                    (*s.pixels)[static_cast<std::size_t>(sr) * static_cast<std::size_t>(s.w) +
+                                static_cast<std::size_t>(sc)]
+                            .a < kCovered) {
+                    all = false;
+                    break;
+                }
+            }
+            inside[static_cast<std::size_t>(r) * static_cast<std::size_t>(first.w) +
+                   static_cast<std::size_t>(c)] = all ? 1 : 0;
+        }
+    }
+    auto at = [&](int dx, int dy) {
+        const int c = dx - x0;
+        const int r = dy - y0;
+        if (c < 0 || r < 0 || c >= first.w || r >= first.h) return false;
+        return inside[static_cast<std::size_t>(r) * static_cast<std::size_t>(first.w) +
+                      static_cast<std::size_t>(c)] != 0;
+    };
+    for (int dy = y0; dy < y0 + first.h; ++dy) {
+        int dx = x0;
+        while (dx < x0 + first.w) {
+            if (!at(dx, dy)) {
+                ++dx;
+                continue;
+            }
+            const int start = dx;
+            while (dx < x0 + first.w && at(dx, dy)) ++dx;
+            footprintRows_.push_back({dy, start, dx});
+        }
+    }
+    // The same at cell resolution, for a centre pixel in the middle of its cell.
+    const int half = kCell / 2;
+    const int reachCells = first.w / kCell + 2;
+    for (int oy = -reachCells; oy <= reachCells; ++oy) {
+        int ox = -reachCells;
+        while (ox <= reachCells) {
+            auto share = [&](int cx) {
+                int n = 0;
+                for (int py = 0; py < kCell; ++py) {
+                    for (int px = 0; px < kCell; ++px)
+                        n += at(cx * kCell - half + px, oy * kCell - half + py) ? 1 : 0;
+                }
+                return n;
+            };
+            if (share(ox) < kCellShare) {
+                ++ox;
+                continue;
+            }
+            const int start = ox;
+            while (ox <= reachCells && share(ox) >= kCellShare) ++ox;
+            footprintCells_.push_back({oy, start, ox});
+        }
+    }
+    if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});  // at least the centre cell
+}
+
+bool CoveragePlanner::isUncovered(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    return uncoveredPixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)] != 0;
+}
+
+void CoveragePlanner::setPixel(int x, int y, bool uncovered) {
+    std::uint8_t& p = uncoveredPixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                       static_cast<std::size_t>(x)];
+    const std::uint8_t value = uncovered ? 1 : 0;
+    if (p == value) return;
+    p = value;
+    std::uint16_t& cell = cellCounts_[static_cast<std::size_t>(y / kCell * cellsX_ + x / kCell)];
+    if (uncovered) {
+        ++cell;
+        ++uncovered_;
+    } else {
+        --cell;
+        --uncovered_;
+    }
+    prefixesStale_ = true;
+}
+
+void CoveragePlanner::refresh(const MaskTexture& mask, engine::RectInt area) {
+    const int x0 = std::max(0, area.x);
+    const int y0 = std::max(0, area.y);
+    const int x1 = std::min(width_, area.xMax());
+    const int y1 = std::min(height_, area.yMax());
+    const auto& pixels = mask.mask_pixels;
+    const bool sized = pixels.size() == uncoveredPixels_.size() && mask.width == width_;
+    const std::vector<engine::Color>* initial = nullptr;
+    if (mask.firstSplash && mask.initial_mask && mask.initial_mask->isReadable())
+        initial = &mask.initial_mask->getPixels();
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+            bool covered = sized && pixels[i].a >= kCovered;
+            // Before the first stamp the opaque parts of the initial mask are as good as covered.
+            if (!covered && initial && i < initial->size()) covered = (*initial)[i].a > kCovered;
+            setPixel(x, y, !covered);
+        }
+    }
+}
+
+void CoveragePlanner::refreshAll(const MaskTexture& mask) {
+    refresh(mask, {0, 0, width_, height_});
+}
+
+void CoveragePlanner::markPlanned(PixelPoint centre, engine::RectInt clip) {
+    const int cx0 = std::max(0, clip.x);
+    const int cy0 = std::max(0, clip.y);
+    const int cx1 = std::min(width_, clip.xMax());
+    const int cy1 = std::min(height_, clip.yMax());
+    for (const Run& run : footprintRows_) {
+        const int y = centre.y + run.dy;
+        if (y < cy0 || y >= cy1) continue;
+        const int from = std::max(cx0, centre.x + run.dx0);
+        const int to = std::min(cx1, centre.x + run.dx1);
+        for (int x = from; x < to; ++x) setPixel(x, y, false);
+    }
+}
+
+void CoveragePlanner::rebuildPrefixes() {
+    const auto stride = static_cast<std::size_t>(cellsX_ + 1);
+    prefixes_.assign(stride * static_cast<std::size_t>(cellsY_), 0);
+    for (int gy = 0; gy < cellsY_; ++gy) {
+        std::int32_t sum = 0;
+        const std::size_t row = static_cast<std::size_t>(gy) * stride;
+        for (int gx = 0; gx < cellsX_; ++gx) {
+            sum += cellCounts_[static_cast<std::size_t>(gy * cellsX_ + gx)];
+            prefixes_[row + static_cast<std::size_t>(gx) + 1] = sum;
+        }
+    }
+    prefixesStale_ = false;
+}
+
+int CoveragePlanner::score(int gx, int gy) const {
+    const auto stride = static_cast<std::size_t>(cellsX_ + 1);
+    int total = 0;
+    for (const CellRun& run : footprintCells_) {
+        const int y = gy + run.oy;
+        if (y < 0 || y >= cellsY_) continue;
+        const int from = std::clamp(gx + run.ox0, 0, cellsX_);
+        const int to = std::clamp(gx + run.ox1, 0, cellsX_);
+        if (to <= from) continue;
+        const std::size_t row = static_cast<std::size_t>(y) * stride;
+        total +=
+            prefixes_[row + static_cast<std::size_t>(to)] - prefixes_[row + static_cast<std::size_t>(from)];
+    }
+    return total;
+}
+
+std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits) {
+    if (uncovered_ <= 0 || cellsX_ == 0) return std::nullopt;
+    if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});
+    if (prefixesStale_) rebuildPrefixes();
+    const float half = static_cast<float>(kCell) * 0.5f;
+    auto reachable = [&](int gx, int gy) {
+        for (const Reach& limit : limits) {
+            const float dx = static_cast<float>(gx * kCell) + half - static_cast<float>(limit.from.x);
+            const float dy = static_cast<float>(gy * kCell) + half - static_cast<float>(limit.from.y);
+            if (dx * dx + dy * dy > limit.radius * limit.radius) return false;
+        }
+        return true;
+    };
+    int bestScore = 0;
+    int bestX = -1;
+    int bestY = -1;
+    auto consider = [&](int gx, int gy) {
+        if (gx < 0 || gy < 0 || gx >= cellsX_ || gy >= cellsY_ || !reachable(gx, gy)) return;
+        const int s = score(gx, gy);
+        if (s > bestScore) {
+            bestScore = s;
+            bestX = gx;
+            bestY = gy;
+        }
+    };
+    // Only cells inside every limit's square can qualify.
+    int gx0 = 0;
+    int gy0 = 0;
+    int gx1 = cellsX_ - 1;
+    int gy1 = cellsY_ - 1;
+    for (const Reach& limit : limits) {
+        gx0 = std::max(
+            gx0, static_cast<int>(std::floor((static_cast<float>(limit.from.x) - limit.radius) / kCell)));
+        gy0 = std::max(
+            gy0, static_cast<int>(std::floor((static_cast<float>(limit.from.y) - limit.radius) / kCell)));
+        gx1 = std::min(
+            gx1, static_cast<int>(std::ceil((static_cast<float>(limit.from.x) + limit.radius) / kCell)));
+        gy1 = std::min(
+            gy1, static_cast<int>(std::ceil((static_cast<float>(limit.from.y) + limit.radius) / kCell)));
+    }
+    if (gx0 > gx1 || gy0 > gy1) return std::nullopt;
+    // A coarse pass over every other cell when the area is large, then the neighbours of the best.
+    const int step = (gx1 - gx0) * (gy1 - gy0) > 256 ? 2 : 1;
+    for (int gy = gy0; gy <= gy1; gy += step) {
+        for (int gx = gx0; gx <= gx1; gx += step) consider(gx, gy);
+    }
+    if (bestX >= 0) {
+        const int cx = bestX;
+        const int cy = bestY;
+        for (int oy = -2; oy <= 2; ++oy) {
+            for (int ox = -2; ox <= 2; ++ox) consider(cx + ox, cy + oy);
+        }
+    }
+    if (bestX < 0 && step > 1) {
+        // Whatever is left is too small for the coarse pass: every cell.
+        for (int gy = gy0; gy <= gy1; ++gy) {
+            for (int gx = gx0; gx <= gx1; ++gx) consider(gx, gy);
+        }
+    }
+    if (bestX < 0) return std::nullopt;
+    return PixelPoint{std::min(width_ - 1, bestX * kCell + kCell / 2),
+                      std::min(height_ - 1, bestY * kCell + kCell / 2)};
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+// The autoplay pilot's picture of the canvas: which mask pixels are still uncovered (after the
+// balls already on their way), the part of the canvas any splash shape surely covers, and where
+// the next ball should land to cover the most, within reach of the thumb.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/render/rect.h"
+#include "engine/render/texture_2d.h"
+
+class MaskTexture;
+
+namespace app {
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// A landing place must lie within `radius` pixels of `from` (the thumb cannot move faster).
+struct Reach {
+    PixelPoint from;
+    float radius = 0.0f;
+};
+
+class CoveragePlanner final {
+public:
+    // The planner scores landing places on cells of this many pixels a side.
+    static constexpr int kCell = 4;
+
+    // Starts over for a mask of this size: everything uncovered, no footprint.
+    void reset(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The sure footprint of a stamp: the offsets from the stamp's centre pixel that every shape
+    // covers (alpha at or above the mask's covered alpha), as the mask places shapes (lower-left
+    // corner at centre - size / 2). Shapes without matching pixels are left out.
+    void setFootprint(const std::vector<std::shared_ptr<engine::Texture2D>>& shapes,
+                      const std::vector<std::vector<engine::Color>>& pixels);
+    bool hasFootprint() const { return !footprintRows_.empty(); }
+    // Half the longest side of the shapes, in pixels (how far a stamp can reach).
+    int stampRadius() const { return stampRadius_; }
+
+    // Takes the mask as the truth inside `area` (pixels, clipped to the mask): a pixel is
+    // uncovered while its alpha is below the covered alpha and, before the first stamp, the
+    // initial mask does not reveal it.
+    void refresh(const MaskTexture& mask, engine::RectInt area);
+    void refreshAll(const MaskTexture& mask);
+    // A ball on its way: the footprint around `centre` counts as covered (inside `clip` only).
+    void markPlanned(PixelPoint centre, engine::RectInt clip);
+    void markPlanned(PixelPoint centre) { markPlanned(centre, {0, 0, width_, height_}); }
+
+    // The centre pixel whose footprint covers the most uncovered pixels, among those that meet
+    // every limit (anywhere without limits); absent when no such place covers anything.
+    std::optional<PixelPoint> best(const std::vector<Reach>& limits);
+    // Uncovered pixels in the plan (planned footprints count as covered).
+    int uncoveredCount() const { return uncovered_; }
+    bool isUncovered(int x, int y) const;
+
+private:
+    struct Run {
+        int dy;
+        int dx0;  // inclusive
+        int dx1;  // exclusive
+    };
+    struct CellRun {
+        int oy;
+        int ox0;
+        int ox1;
+    };
+    void setPixel(int x, int y, bool uncovered);
+    void rebuildPrefixes();
+    int score(int gx, int gy) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int cellsX_ = 0;
+    int cellsY_ = 0;
+    std::vector<std::uint8_t> uncoveredPixels_;
+    std::vector<std::uint16_t> cellCounts_;
+    // Row prefix sums of cellCounts_, (cellsX_ + 1) per row; rebuilt lazily.
+    std::vector<std::int32_t> prefixes_;
+    bool prefixesStale_ = true;
+    int uncovered_ = 0;
+    std::vector<Run> footprintRows_;
+    std::vector<CellRun> footprintCells_;
+    int stampRadius_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// The pieces of the game scene as its builders hand them to each other: the shared pictures, the
+// scene objects the level and the aiming refer to, the interface, and the object templates.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/scenes/scene_art.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object_template.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/fixed_joystick.h"
+#include "engine/ui/text.h"
+#include "gameplay/mask_texture.h"
+
+namespace app {
+
+class ShotStatistics;
+
+// Pictures used by more than one part, loaded (or drawn) once per level.
+struct SceneArt {
+    std::vector<art::TexturePtr> splashes;       // the mask's splash shapes, full size
+    std::vector<art::TexturePtr> cloudSplashes;  // small copies for painting clouds
+    art::TexturePtr initialMask;
+    art::TexturePtr cloud;
+    art::TexturePtr softDot;
+    art::TexturePtr confetti;
+    art::TexturePtr locator;
+    art::TexturePtr bird;
+};
+
+SceneArt loadSceneArt();
+
+struct WorldParts {
+    engine::GameObject* camera = nullptr;
+    engine::GameObject* drawingSurface = nullptr;
+    engine::GameObject* mainImage = nullptr;
+    engine::SpriteMask* spriteMask = nullptr;
+    MaskTexture* maskTexture = nullptr;
+    engine::GameObject* cannonBarrel = nullptr;
+    engine::GameObject* chibiman = nullptr;
+    engine::GameObject* paintBallTank = nullptr;
+    engine::AudioSource* music = nullptr;
+    std::array<engine::GameObject*, 4> confetti{};
+    engine::GameObject* successSound = nullptr;
+    engine::GameObject* failureSound = nullptr;
+    engine::GameObject* dropSound = nullptr;
+    engine::GameObject* fireworksSound = nullptr;
+};
+
+struct InterfaceParts {
+    engine::GameObject* root = nullptr;
+    engine::GameObject* lightSource = nullptr;
+    engine::GameObject* crosshair = nullptr;
+    engine::GameObject* joystickObject = nullptr;
+    engine::FixedJoystick* joystick = nullptr;
+    engine::Text* percentCovered = nullptr;
+    engine::GameObject* instructionsPanel = nullptr;
+    engine::GameObject* instructionsImage = nullptr;
+    engine::GameObject* instructionsHand = nullptr;
+    engine::GameObject* scoreOverlay = nullptr;
+    engine::GameObject* homeButton = nullptr;
+    engine::GameObject* retryButton = nullptr;
+    engine::GameObject* resultButton = nullptr;
+    engine::GameObject* nextSongButton = nullptr;
+    engine::GameObject* nextSongLabel = nullptr;
+};
+
+struct Templates {
+    engine::ObjectTemplate bullet;
+    engine::ObjectTemplate splashParticles;
+    engine::ObjectTemplate locator;
+    engine::ObjectTemplate birdLR;
+    engine::ObjectTemplate birdRL;
+};
+
+WorldParts buildWorld(const SceneArt& art);
+InterfaceParts buildInterface();
+Templates makeTemplates(const SceneArt& art, ShotStatistics& statistics);
+
+}  // namespace app
