@@ -52,10 +52,12 @@ std::shared_ptr<engine::Sprite> advertisementPicture(std::size_t variant) {
     p.disc({40, 120}, 110, Color(1, 1, 1, 0.12f), 6);
     p.triangle({20, 420}, {140, 470}, {60, 560}, Color(1, 1, 1, 0.18f));
     p.roundedRect({210, 60}, {340, 190}, 30, Color(1, 1, 1, 0.16f));
-    for (int i = 0; i < 14; ++i) {
-        const float x = 20.0f + 23.0f * static_cast<float>((i * 7) % 14);
-        const float y = 240.0f + 20.0f * static_cast<float>((i * 5) % 9);
-        p.disc({x, y}, 4, Color(1, 1, 1, 0.3f));
+    // Confetti around the card.
+    for (int i = 0; i < 24; ++i) {
+        const float x = 12.0f + static_cast<float>((i * 97) % 336);
+        const float y = 200.0f + static_cast<float>((i * 61) % 260);
+        if (x > 40 && x < 320 && y > 240 && y < 420) continue;
+        p.disc({x, y}, 3.0f + static_cast<float>(i % 3), Color(1, 1, 1, 0.35f));
     }
     // The product card in the middle, where the headline sits.
     p.roundedRect({40, 250}, {320, 410}, 28, Color(1, 1, 1, 0.92f), 2);
@@ -106,7 +108,6 @@ AdOverlay::Face AdOverlay::faceFor(const sdk::VideoAdsModule::Showing& showing, 
     face.skipEnabled = showing.skippable;
     face.skipText =
         showing.skippable ? "Skip" : "Skip in " + seconds(skippableAfterSeconds - showing.shownSeconds);
-    if (!showing.skippable) face.countdown = face.skipText;
     return face;
 }
 

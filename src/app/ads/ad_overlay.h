@@ -25,7 +25,7 @@ class AdOverlay final : public engine::Behaviour {
 public:
     // What the overlay shows for the advertisement on screen.
     struct Face {
-        std::string countdown;  // "Reward in 3 s", "Skip in 2 s", "Ends in 4 s"
+        std::string countdown;  // "Reward in 3 s" for a rewarded video, else "Ends in 4 s"
         bool closable = false;  // the close control of a rewarded video
         bool skipShown = false;
         bool skipEnabled = false;

@@ -30,7 +30,7 @@ using engine::Vec2;
 
 constexpr Vec2 kCardSize{660, 176};
 constexpr float kHeaderHeight = 262;
-constexpr float kPanelHeight = 330;
+constexpr float kPanelHeight = 350;
 constexpr float kMusicVolume = 0.8f;
 constexpr Color kLockInk{0.88f, 0.45f, 0.05f, 1};
 constexpr Color kDoneInk{0.13f, 0.60f, 0.32f, 1};
@@ -177,7 +177,7 @@ SelectionPanel addSelectionPanel(GameObject& canvas) {
     s.previous =
         &roundButton("Previous", *s.panel, ui::at({0, 0.5f}, {62, 0}, {84, 84}), art::kPreviousButton);
     s.next = &roundButton("Next", *s.panel, ui::at({1, 0.5f}, {-62, 0}, {84, 84}), art::kNextButton);
-    s.label = &ui::label("PaintingLabel", canvas, ui::at({0.5f, 0}, {0, kPanelHeight - 8}, {460, 36}),
+    s.label = &ui::label("PaintingLabel", canvas, ui::at({0.5f, 0}, {0, kPanelHeight - 40}, {460, 36}),
                          "Painting override", 24, Color::white(), engine::TextAnchor::MiddleCenter,
                          engine::FontStyle::Bold)
                    .gameObject();
