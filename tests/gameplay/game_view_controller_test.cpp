@@ -351,11 +351,22 @@ TEST_F(GameViewControllerTest, HasColorFindsTheFirstPairWithinPointTwoInEveryCha
     defaultLevel();
     const std::vector<GameViewController::ColorCount> pairs = {{Color{0.5f, 0.5f, 0.5f, 1.0f}, 3},
                                                                {Color{0.6f, 0.6f, 0.6f, 1.0f}, 1},
-                                                               {Color{0.1f, 0.9f, 0.1f, 1.0f}, 9}};
-    const HasColorCase cases[] = {
-        {{0.5f, 0.5f, 0.5f, 1.0f}, 0},     {{0.55f, 0.55f, 0.55f, 1.0f}, 0}, {{0.75f, 0.75f, 0.75f, 1.0f}, 1},
-        {{0.5f, 0.5f, 0.5f, 0.0f}, 0},     {{0.7f, 0.3f, 0.5f, 1.0f}, 0},    {{0.2f, 0.8f, 0.25f, 1.0f}, 2},
-        {{0.85f, 0.85f, 0.85f, 1.0f}, -1}, {{0.1f, 0.9f, 0.35f, 1.0f}, -1},  {{0.0f, 0.0f, 0.0f, 1.0f}, -1}};
+                                                               {Color{0.1f, 0.9f, 0.1f, 1.0f}, 9},
+                                                               {Color{0.0f, 0.0f, 0.0f, 1.0f}, 2}};
+    const HasColorCase cases[] = {{{0.5f, 0.5f, 0.5f, 1.0f}, 0},
+                                  {{0.55f, 0.55f, 0.55f, 1.0f}, 0},
+                                  {{0.75f, 0.75f, 0.75f, 1.0f}, 1},
+                                  {{0.5f, 0.5f, 0.5f, 0.0f}, 0},
+                                  {{0.7f, 0.3f, 0.5f, 1.0f}, 0},
+                                  {{0.2f, 0.8f, 0.25f, 1.0f}, 2},
+                                  {{0.85f, 0.85f, 0.85f, 1.0f}, -1},
+                                  {{0.1f, 0.9f, 0.35f, 1.0f}, -1},
+                                  {{0.0f, 0.0f, 0.0f, 1.0f}, 3},
+                                  // Exactly 0.2 away in red, in green or in blue still matches.
+                                  {{0.2f, 0.0f, 0.0f, 1.0f}, 3},
+                                  {{0.0f, 0.2f, 0.0f, 1.0f}, 3},
+                                  {{0.0f, 0.0f, 0.2f, 1.0f}, 3},
+                                  {{0.21f, 0.0f, 0.0f, 1.0f}, -1}};
     for (const HasColorCase& k : cases) {
         EXPECT_EQ(Access::hasColor(level(), k.color, pairs), k.index)
             << engine::toText(k.color)
@@ -810,8 +821,10 @@ TEST_F(GameViewControllerTest, OnceThePaintingIsFinishedEveryHitSwitchesTheLocat
     EXPECT_FALSE(locatorOn(0));
     EXPECT_FALSE(locatorOn(1));
     level().locators[0]->setActive(true);
+    emptyBlocks(0, 12, 4, 4);  // even with an uncovered area left
     canvasHit();
     EXPECT_FALSE(locatorOn(0)) << "switched off again by the next hit";
+    EXPECT_FALSE(locatorOn(1));
     EXPECT_EQ(level().percentCoveredText->text, "100%");
 }
 
@@ -945,19 +958,27 @@ TEST_F(GameViewControllerTest, InterstitialsAreAtLeastThirtySecondsApart) {
 TEST_F(GameViewControllerTest, AnInterstitialThatFailsOrIsSkippedStillLeadsToTheResults) {
     addVideoAds();
     writeSongContent(kDefaultSong, 0.5f, lateNotes());
-    for (const char* outcome : {"finished", "skipped", "failed"}) {
-        UserData::resetForTests();
-        auto now = UserData::Clock::now();
-        UserData::setClock([&now] { return now; });
+    // The ad spacing's clock runs 2000 times as fast as the game: one frame is over 30 seconds,
+    // so only a time recorded when the interstitial ends holds the next one back.
+    const auto start = UserData::Clock::now();
+    UserData::setClock([this, start] {
+        return start + std::chrono::duration_cast<UserData::Clock::duration>(
+                           std::chrono::duration<double>(engine().clock().unscaledTime() * 2000.0));
+    });
+    const std::pair<const char*, const char*> cases[] = {
+        {"finished", "Finished"}, {"skipped", "Skipped"}, {"failed", "Failed"}};
+    for (const auto& [outcome, shown] : cases) {
         ads().settings().placements["video"].outcome = outcome;
         log.entries.clear();
+        const std::size_t showsBefore = ads().showCount();
         loadLevel();
         playToTheEnd();
         ASSERT_TRUE(run([&] { return resultScreenShown(); }, 300)) << outcome;
-        EXPECT_TRUE(log.hasPrefix(LogLevel::Log, "Video ad done: video (")) << outcome;
-        now += std::chrono::seconds(29);
-        EXPECT_FALSE(UserData::shouldPlayAd()) << outcome << ": recorded as the last interstitial";
-        UserData::resetForTests();
+        EXPECT_EQ(ads().showCount() - showsBefore, 1u) << outcome;
+        EXPECT_TRUE(log.has(LogLevel::Log, engine::concat("Video ad done: video (", shown, ")"))) << outcome;
+        EXPECT_FALSE(UserData::shouldPlayAd())
+            << outcome << ": recorded as the last interstitial when it ended";
+        engine().runSeconds(0.5f);  // the next level's interstitial is long spaced
     }
 }
 
