@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -167,7 +168,13 @@ BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseR
 // buttons, the joystick, the cross-hair and five lines of text). Textures are made as the game
 // loads them: 8-bit pixels with mipmaps and bilinear filtering, the mask in float without mipmaps.
 struct GameFrame {
-    RenderTarget target{kWidth, kHeight};
+    explicit GameFrame(engine::ColorFormat format) : target(kWidth, kHeight, format) {
+        const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        viewProjection = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
+                         glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    }
+
+    RenderTarget target;
     Rasterizer raster;
     glm::mat4 viewProjection;
     std::shared_ptr<Texture2D> backdrop = eightBit(1024, noise);
@@ -178,12 +185,6 @@ struct GameFrame {
     std::shared_ptr<Texture2D> button = eightBit(128, rounded);
     std::shared_ptr<Texture2D> text = textLine();
     std::vector<Vertex> sphere = sphereMesh();
-
-    GameFrame() {
-        const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
-        viewProjection = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
-                         glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    }
 
     static std::shared_ptr<Texture2D> eightBit(int size, Color (*pixel)(int, int, int)) {
         auto texture = std::make_shared<Texture2D>(size, size, engine::TextureFormat::RGBA32);
@@ -352,6 +353,7 @@ struct GameFrame {
     void draw(int frameIndex) {
         drawScene(frameIndex);
         drawInterface();
+        raster.finish(target);  // an 8-bit target draws its recorded frame here
     }
 };
 
@@ -367,9 +369,11 @@ void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-// Argument: rasterizer threads. Each iteration is one frame, read back as a window presents it.
+// Arguments: rasterizer threads, and the target (0: float, as off-screen work uses; 1: 8-bit,
+// as a window shows). Each iteration is one frame, finished as a window presents it.
 void BM_GameFrame(benchmark::State& state) {
-    GameFrame frame;
+    const auto format = state.range(1) == 0 ? engine::ColorFormat::Float : engine::ColorFormat::Rgba8;
+    GameFrame frame(format);
     frame.raster.setThreadCount(static_cast<int>(state.range(0)));
     std::vector<double> ms;
     int index = 0;
@@ -381,13 +385,17 @@ void BM_GameFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     reportFrameTimes(state, ms);
-    // SC_RENDER_BENCH_PNG=file.png keeps the last frame for a look.
-    if (const char* path = std::getenv("SC_RENDER_BENCH_PNG")) frame.target.savePng(path);
+    state.counters["px"] =
+        static_cast<double>(frame.raster.stats().fragments) / static_cast<double>(state.iterations());
+    // SC_RENDER_BENCH_PNG=name keeps the last frame of each run as name-THREADS-FORMAT.png.
+    if (const char* path = std::getenv("SC_RENDER_BENCH_PNG")) {
+        frame.target.savePng(std::string(path) + "-" + std::to_string(state.range(0)) + "-" +
+                             std::to_string(state.range(1)) + ".png");
+    }
 }
 BENCHMARK(BM_GameFrame)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"threads", "8bit"})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/display_list.h"
 #include "engine/render/raster_workers.h"
 #include "engine/render/texture_sampler.h"
 #include "engine/render/triangle_raster.h"
@@ -17,6 +18,8 @@ namespace engine {
 struct Rasterizer::Context {
     raster::Buffers buffers;
     raster::Material material;
+    raster::DisplayList* display = nullptr;  // 8-bit targets: triangles are recorded here
+    std::uint32_t call = 0;
 };
 
 Rasterizer::Rasterizer() = default;
@@ -42,9 +45,9 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
                                const DrawState& state) {
     Context context;
     raster::Buffers& buffers = context.buffers;
-    buffers.colors = target.colorBuffer().data();
-    buffers.depths = target.depthBuffer().data();
-    buffers.stencils = target.stencilBuffer().data();
+    buffers.colors = target.color_.data();
+    buffers.depths = target.depth_.data();
+    buffers.stencils = target.stencil_.data();
     buffers.width = target.width();
     buffers.height = target.height();
     buffers.clip = RectInt{0, 0, target.width(), target.height()};
@@ -57,22 +60,30 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
 
     std::optional<sampler::BoundTexture> bound;
     context.material.state = &state;
-    if (state.texture) {
+    if (target.display_) {
+        context.display = target.display_.get();
+        context.call =
+            context.display->addCall(state, state.texture ? state.texture->packedLevels() : nullptr,
+                                     state.texture ? state.texture->filterMode() : FilterMode::Bilinear);
+    } else if (state.texture) {
         bound.emplace(*state.texture);
         context.material.texture = &*bound;
         context.material.textureWidth = static_cast<float>(state.texture->width());
         context.material.textureHeight = static_cast<float>(state.texture->height());
     }
 
+    // Each corner's clip code is worked out once, however many triangles share it.
     transformed_.resize(vertices.size());
+    codes_.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
         transformed_[i] = {viewProjection * glm::vec4(v.position, 1.0f), v.uv, v.color * state.tint};
+        codes_[i] = clipCode(transformed_[i].position);
     }
 
     if (indices.empty()) {
         for (std::size_t i = 0; i + 2 < transformed_.size(); i += 3) {
-            clipAndDraw(context, transformed_[i], transformed_[i + 1], transformed_[i + 2]);
+            clipAndDraw(context, i, i + 1, i + 2);
         }
         return;
     }
@@ -85,7 +96,7 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
             badIndex = true;
             continue;
         }
-        clipAndDraw(context, transformed_[a], transformed_[b], transformed_[c]);
+        clipAndDraw(context, a, b, c);
     }
     if (badIndex) {
         Log::error("Rasterizer.drawTriangles: skipped triangles whose indices are out of range");
@@ -176,14 +187,20 @@ bool finite(const glm::vec4& p) {
 
 }  // namespace
 
-void Rasterizer::clipAndDraw(const Context& context, const raster::Corner& a, const raster::Corner& b,
-                             const raster::Corner& c) {
-    if (!finite(a.position) || !finite(b.position) || !finite(c.position)) {
+unsigned Rasterizer::clipCode(const glm::vec4& position) {
+    return finite(position) ? outcode(position) : kNotFinite;
+}
+
+void Rasterizer::clipAndDraw(const Context& context, std::size_t ia, std::size_t ib, std::size_t ic) {
+    const unsigned ca = codes_[ia];
+    const unsigned cb = codes_[ib];
+    const unsigned cc = codes_[ic];
+    if (((ca | cb | cc) & kNotFinite) != 0) {
         return;
     }
-    const unsigned ca = outcode(a.position);
-    const unsigned cb = outcode(b.position);
-    const unsigned cc = outcode(c.position);
+    const raster::Corner& a = transformed_[ia];
+    const raster::Corner& b = transformed_[ib];
+    const raster::Corner& c = transformed_[ic];
     if ((ca | cb | cc) == 0) {
         draw(context, a, b, c);
         return;
@@ -225,8 +242,26 @@ void Rasterizer::clipAndDraw(const Context& context, const raster::Corner& a, co
     }
 }
 
+void Rasterizer::finish(RenderTarget& target) {
+    if (!target.display_ || target.display_->empty()) {
+        return;
+    }
+    const raster::PackedBuffers buffers{target.packed_.data(), target.depth_.data(), target.stencil_.data(),
+                                        target.width(), target.height()};
+    stats_.fragments += target.display_->run(buffers, workers_.get());
+}
+
 void Rasterizer::draw(const Context& context, const raster::Corner& a, const raster::Corner& b,
                       const raster::Corner& c) {
+    if (context.display) {
+        raster::Setup setup;
+        const raster::Buffers& buffers = context.buffers;
+        if (raster::setupTriangle(a, b, c, buffers.width, buffers.height, buffers.clip, setup)) {
+            context.display->addTriangle(context.call, setup);
+            ++stats_.triangles;
+        }
+        return;
+    }
     const raster::Result result =
         raster::drawTriangle(context.buffers, context.material, a, b, c, workers_.get());
     if (result.rasterized) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/render/draw_state.h"
 #include "engine/render/rect.h"
@@ -19,6 +21,7 @@ namespace engine {
 
 namespace raster {
 struct Corner;
+class DisplayList;
 class Workers;
 }  // namespace raster
 
@@ -27,7 +30,9 @@ public:
     // Counters since construction (or resetStats), for tests and benchmarks.
     struct Stats {
         std::uint64_t triangles = 0;  // triangles that reached pixel rows after clipping
-        std::uint64_t fragments = 0;  // pixels written (colour, depth or stencil)
+        // Pixels written (colour, depth or stencil); for 8-bit targets counted by finish(),
+        // for whatever any rasterizer recorded into the target.
+        std::uint64_t fragments = 0;
     };
 
     Rasterizer();
@@ -62,8 +67,14 @@ public:
     // Pixels of a width x height target from its bottom-left corner.
     static glm::mat4 screenProjection(int width, int height);
 
-    // Threads that share the rows of large triangles (the caller included); 1, the default,
-    // draws on the calling thread only. The pixels come out the same for any count.
+    // Draws into 8-bit targets are recorded; this runs what `target` has pending with this
+    // rasterizer's threads, band by band (reading the target would run it on one thread).
+    // Float targets are drawn at once and need no call.
+    void finish(RenderTarget& target);
+
+    // Threads that share the drawing (the caller included): the rows of large triangles on
+    // float targets, the bands of 8-bit targets in finish(). 1, the default, draws on the
+    // calling thread only. The pixels come out the same for any count.
     void setThreadCount(int threads);
     int threadCount() const;
 
@@ -73,14 +84,18 @@ public:
 private:
     struct Context;
 
-    void clipAndDraw(const Context& context, const raster::Corner& a, const raster::Corner& b,
-                     const raster::Corner& c);
+    // Bits of the clip planes a clip-space position lies outside of, or kNotFinite.
+    static unsigned clipCode(const glm::vec4& position);
+    static constexpr unsigned kNotFinite = 1u << 16;
+    // The triangle of transformed_ corners ia, ib, ic, clipped.
+    void clipAndDraw(const Context& context, std::size_t ia, std::size_t ib, std::size_t ic);
     void draw(const Context& context, const raster::Corner& a, const raster::Corner& b,
               const raster::Corner& c);
 
     Stats stats_;
     std::unique_ptr<raster::Workers> workers_;
     std::vector<raster::Corner> transformed_;
+    std::vector<unsigned> codes_;
     std::vector<raster::Corner> polygon_;
     std::vector<raster::Corner> scratch_;
 };

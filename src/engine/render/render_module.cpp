@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace engine {
 
@@ -16,6 +17,15 @@ void RenderModule::draw() {
 void RenderModule::renderFrame(RenderTarget& target) {
     renderScene(target);
     overlays_.raise(target);
+    // An 8-bit target has recorded the frame (overlays drawn by other rasterizers included);
+    // it is drawn now, in bands shared among this module's threads.
+    rasterizer_.finish(target);
+}
+
+void RenderModule::setDrawsWindow(bool window) {
+    // An unknown count (0) is taken as the two cores a player's machine has at least.
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    rasterizer_.setThreadCount(window ? std::clamp(cores == 0 ? 2 : cores, 1, 4) : 1);
 }
 
 std::vector<DrawItem> RenderModule::collect(const Camera& camera) {

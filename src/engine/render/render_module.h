@@ -1,7 +1,7 @@
 // Draws the scene through the main camera into a render target: every enabled renderer's
 // triangles, ordered by sorting order, then sprite masks first, then farthest first; then the
 // overlays (the interface layer) subscribed to `overlays()`. The headless backend draws only
-// when asked (screenshots); a window backend draws every frame.
+// when asked (screenshots); a window backend draws every frame, into an 8-bit target.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -32,6 +32,10 @@ public:
     // When set, every frame is drawn into this target (a window backend presents it).
     void setFrameTarget(std::shared_ptr<RenderTarget> target) { frameTarget_ = std::move(target); }
     const std::shared_ptr<RenderTarget>& frameTarget() const { return frameTarget_; }
+
+    // A module that draws a window shares each frame among min(cores, 4) threads; otherwise
+    // (tests, screenshots) it draws on the calling thread. The pixels are the same either way.
+    void setDrawsWindow(bool window);
 
     Event<RenderTarget&>& overlays() { return overlays_; }
     Rasterizer& rasterizer() { return rasterizer_; }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/render/packed_texture.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture_sampler.h"
 
@@ -116,6 +117,8 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     }
 }
 
+Texture2D::~Texture2D() = default;
+
 Texture2D::Texture2D(const Texture2D& other)
     : width_(other.width_),
       height_(other.height_),
@@ -145,6 +148,9 @@ Texture2D::Texture2D(Texture2D&& other) noexcept
       revision_(other.revision_),
       pixels_(std::move(other.pixels_)),
       mips_(std::move(other.mips_)) {
+    packed_.levels = std::move(other.packed_.levels);
+    packed_.changed = other.packed_.changed;
+    packed_.mipsChanged = other.packed_.mipsChanged;
     other.takeFrom(other);
 }
 
@@ -166,6 +172,9 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
         readable_ = other.readable_;
         pixels_ = std::move(other.pixels_);
         mips_ = std::move(other.mips_);
+        packed_.levels = std::move(other.packed_.levels);
+        packed_.changed = other.packed_.changed;
+        packed_.mipsChanged = other.packed_.mipsChanged;
         ++revision_;
     }
     other.width_ = 1;
@@ -173,6 +182,9 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.readable_ = true;
     other.pixels_.assign(1, Color::clear());
     other.mips_.clear();
+    other.packed_.levels.reset();
+    other.packed_.changed = {};
+    other.packed_.mipsChanged = false;
     other.id_ = nextTextureId();
     other.revision_ = 0;
 }
@@ -232,6 +244,7 @@ void Texture2D::setPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    markChanged(x, y);
     Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     p = color;
     if (format_ == TextureFormat::RGBA32) {
@@ -240,6 +253,7 @@ void Texture2D::setPixel(int x, int y, const Color& color) {
 }
 
 void Texture2D::storeQuantized() {
+    packed_.changed = {0, 0, width_, height_};
     if (format_ != TextureFormat::RGBA32) {
         return;
     }
@@ -249,8 +263,9 @@ void Texture2D::storeQuantized() {
 }
 
 void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
-    if (updateMipmaps) {
+    if (updateMipmaps && !mips_.empty()) {
         rebuildMipmaps();
+        packed_.mipsChanged = true;
     }
     if (makeNoLongerReadable) {
         readable_ = false;
@@ -270,6 +285,34 @@ void Texture2D::rebuildMipmaps() {
         w = dw;
         h = dh;
     }
+}
+
+void Texture2D::markChanged(int x, int y) {
+    RectInt& r = packed_.changed;
+    if (r.empty()) {
+        r = {x, y, 1, 1};
+        return;
+    }
+    const int x0 = std::min(r.x, x);
+    const int y0 = std::min(r.y, y);
+    r = {x0, y0, std::max(r.xMax(), x + 1) - x0, std::max(r.yMax(), y + 1) - y0};
+}
+
+std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {
+    std::lock_guard lock(packed_.mutex);
+    std::shared_ptr<raster::PackedTexture>& levels = packed_.levels;
+    if (!levels || levels->levelCount() != mipmapCount()) {
+        levels = std::make_shared<raster::PackedTexture>(*this);
+    } else if (packed_.mipsChanged || !packed_.changed.empty()) {
+        if (levels.use_count() > 1) {
+            // A recorded draw still uses this copy; it keeps the pixels it was recorded with.
+            levels = std::make_shared<raster::PackedTexture>(*levels);
+        }
+        levels->update(*this, packed_.changed, packed_.mipsChanged);
+    }
+    packed_.changed = {};
+    packed_.mipsChanged = false;
+    return levels;
 }
 
 MipLevel Texture2D::mipLevel(int level) const {

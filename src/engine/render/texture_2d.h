@@ -5,14 +5,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/render/rect.h"
 
 namespace engine {
+
+namespace raster {
+class PackedTexture;
+}
 
 enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
 
@@ -39,7 +46,7 @@ public:
     Texture2D& operator=(const Texture2D& other);
     Texture2D(Texture2D&& other) noexcept;
     Texture2D& operator=(Texture2D&& other) noexcept;
-    ~Texture2D() = default;
+    ~Texture2D();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -84,6 +91,10 @@ public:
     Color sample(float u, float v) const { return sample(u, v, 0.0f); }
     Color sample(float u, float v, float lod) const;
 
+    // The levels rounded to 8 bits, as display targets sample them; converted again only where
+    // pixels changed since the last call. What a caller holds is never changed afterwards.
+    std::shared_ptr<const raster::PackedTexture> packedLevels() const;
+
     // PNG files of any colour type and bit depth (8-bit result). Absent, with an error logged,
     // when the file cannot be read or decoded.
     static std::optional<Texture2D> loadPng(const std::filesystem::path& path);
@@ -98,6 +109,16 @@ private:
     void storeQuantized();
     void takeFrom(Texture2D& other) noexcept;
     void rebuildMipmaps();
+    void markChanged(int x, int y);
+
+    // The 8-bit copy and what changed since it was made. Guarded by its mutex, because drawing
+    // (a const use) may make or refresh it.
+    struct PackedCopy {
+        std::mutex mutex;
+        std::shared_ptr<raster::PackedTexture> levels;
+        RectInt changed;  // in level 0
+        bool mipsChanged = false;
+    };
 
     int width_;
     int height_;
@@ -108,6 +129,7 @@ private:
     std::uint64_t revision_ = 0;
     std::vector<Color> pixels_;
     std::vector<std::vector<Color>> mips_;  // levels 1..n
+    mutable PackedCopy packed_;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/triangle_raster.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,28 +17,6 @@ namespace {
 
 using sampler::Float4;
 using sampler::load;
-
-// Screen positions are snapped to 1/256 pixel and edges are evaluated in exact integers, so
-// triangles that share an edge cover each pixel on it exactly once (no seams, no double blends).
-constexpr int kSubBits = 8;
-constexpr std::int64_t kSub = std::int64_t{1} << kSubBits;
-constexpr std::int64_t kHalf = kSub / 2;
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    return -floorDiv(-a, b);
-}
-
-// log2 to about 2e-4, for the per-pixel mipmap level of perspective triangles.
-float fastLog2(float x) {
-    const auto bits = std::bit_cast<std::uint32_t>(x);
-    const float exponent = static_cast<float>(static_cast<int>((bits >> 23) & 255u) - 127);
-    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
-    return exponent - 2.4968459f +
-           m * (4.0285475f + m * (-2.0812137f + m * (0.62887341f + m * -0.07915813f)));
-}
 
 inline void store(Color* c, Float4 v) {
     std::memcpy(static_cast<void*>(c), &v, sizeof v);
@@ -88,37 +65,12 @@ inline void blendStore(Color* dst, Float4 s) {
     }
 }
 
-// A value that varies linearly over the screen: f0 at the setup's origin plus two gradients.
-struct Plane {
-    float f0 = 0.0f;
-    float dx = 0.0f;
-    float dy = 0.0f;
-};
-
-struct ScreenVertex {
-    std::int64_t x = 0;  // fixed point
-    std::int64_t y = 0;
-    double fx = 0.0;  // the same position in pixels
-    double fy = 0.0;
-    float z = 0.0f;
-    float q = 1.0f;  // 1 / w
-};
-
-// Edge function E(p) = a (p.x - ox) + b (p.y - oy) + bias, >= 0 inside.
-struct Edge {
-    std::int64_t a, b, ox, oy, bias;
-};
-
-struct Setup {
-    Edge edges[3];
-    std::int64_t px0, px1, py0, py1;
-    float ox, oy;  // origin of the planes, in pixels
-    Plane z, q, u, v;
-    Float4 color0, colorDx, colorDy;  // colour planes (times q when perspective)
-    bool flatColor;
-    Float4 flat;
-    bool needLod;  // perspective triangles with a mipmapped texture pick a level per pixel
-    float textureWidth, textureHeight;
+// What the shading loops read besides the triangle: texture size and whether a perspective
+// triangle picks a mipmap level per pixel.
+struct Extra {
+    bool needLod = false;
+    float textureWidth = 1.0f;
+    float textureHeight = 1.0f;
 };
 
 // Rows go to threads in chunks of this many, interleaved, which balances triangles whose rows
@@ -134,7 +86,7 @@ bool isPlain(const DrawState& state) {
 
 // Shades the rows of chunks band, band + bands, band + 2 bands, ...
 template <bool Perspective, bool Textured, bool Plain, BlendMode Blend>
-std::uint64_t shade(const Buffers& buffers, const Material& material, const Setup& s,
+std::uint64_t shade(const Buffers& buffers, const Material& material, const Setup& s, const Extra& extra,
                     const sampler::BoundTexture::Plan& plan, int band, int bands) {
     const DrawState& state = *material.state;
     const sampler::BoundTexture* texture = material.texture;
@@ -147,26 +99,15 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
     const bool depthTest = state.depthTest;
     const bool depthWrite = state.depthWrite;
     const bool colorWrite = Plain || state.colorWrite;
-    const float tw = s.textureWidth;
-    const float th = s.textureHeight;
+    const float tw = extra.textureWidth;
+    const float th = extra.textureHeight;
     std::uint64_t written = 0;
 
     for (std::int64_t chunk = s.py0 + band * kRowChunk; chunk <= s.py1; chunk += bands * kRowChunk) {
         for (std::int64_t py = chunk; py <= std::min(s.py1, chunk + kRowChunk - 1); ++py) {
-            const std::int64_t centreY = py * kSub + kHalf;
-            std::int64_t lo = s.px0;
-            std::int64_t hi = s.px1;
-            for (const Edge& e : s.edges) {
-                const std::int64_t rowValue = e.a * (kHalf - e.ox) + e.b * (centreY - e.oy) + e.bias;
-                const std::int64_t step = e.a * kSub;
-                if (step > 0) {
-                    lo = std::max(lo, ceilDiv(-rowValue, step));
-                } else if (step < 0) {
-                    hi = std::min(hi, floorDiv(rowValue, -step));
-                } else if (rowValue < 0) {
-                    hi = lo - 1;
-                }
-            }
+            std::int64_t lo = 0;
+            std::int64_t hi = 0;
+            rowSpan(s, py, lo, hi);
             if (lo > hi) {
                 continue;
             }
@@ -245,14 +186,8 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
                         const float u = (u0 + s.u.dx * k) * w;
                         const float v = (v0 + s.v.dx * k) * w;
                         float lod = 0.0f;
-                        if (s.needLod) {
-                            // Derivatives of u = (u q) / q per screen pixel, in texels.
-                            const float dudx = (s.u.dx - u * s.q.dx) * w * tw;
-                            const float dvdx = (s.v.dx - v * s.q.dx) * w * th;
-                            const float dudy = (s.u.dy - u * s.q.dy) * w * tw;
-                            const float dvdy = (s.v.dy - v * s.q.dy) * w * th;
-                            const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-                            lod = 0.5f * fastLog2(rho2);
+                        if (extra.needLod) {
+                            lod = perspectiveLod(s, u, v, w, tw, th);
                         }
                         return texture->sample(u, v, lod);
                     });
@@ -271,7 +206,7 @@ std::uint64_t shade(const Buffers& buffers, const Material& material, const Setu
 // workers would cost more than it saves.
 constexpr std::int64_t kParallelPixels = 4096;
 
-using ShadeFn = std::uint64_t (*)(const Buffers&, const Material&, const Setup&,
+using ShadeFn = std::uint64_t (*)(const Buffers&, const Material&, const Setup&, const Extra&,
                                   const sampler::BoundTexture::Plan&, int, int);
 
 template <bool Perspective, bool Textured, bool Plain>
@@ -300,125 +235,26 @@ ShadeFn pickShader(bool perspective, bool textured, bool plain, BlendMode mode) 
     return textured ? pickPlain<false, true>(plain, mode) : pickPlain<false, false>(plain, mode);
 }
 
-float clampDepth(float z) {
-    return z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f;
-}
-
 }  // namespace
 
 Result drawTriangle(const Buffers& buffers, const Material& material, const Corner& a, const Corner& b,
                     const Corner& c, Workers* workers) {
-    const Corner* in[3] = {&a, &b, &c};
-    ScreenVertex v[3];
-    for (int i = 0; i < 3; ++i) {
-        const glm::vec4& p = in[i]->position;
-        const float invW = 1.0f / p.w;
-        const double sx = (static_cast<double>(p.x) * invW * 0.5 + 0.5) * buffers.width;
-        const double sy = (static_cast<double>(p.y) * invW * 0.5 + 0.5) * buffers.height;
-        v[i].x = std::llround(sx * kSub);
-        v[i].y = std::llround(sy * kSub);
-        v[i].fx = static_cast<double>(v[i].x) / kSub;
-        v[i].fy = static_cast<double>(v[i].y) / kSub;
-        v[i].z = clampDepth(p.z * invW);
-        v[i].q = invW;
-    }
-    std::int64_t area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (area == 0) {
-        return {};
-    }
-    if (area < 0) {  // counter-clockwise, so "inside" means every edge function >= 0
-        std::swap(v[1], v[2]);
-        std::swap(in[1], in[2]);
-    }
-
     Setup s;
-    // Rows and columns whose pixel centres lie in the triangle's bounds and in the clip.
-    const std::int64_t minX = std::min({v[0].x, v[1].x, v[2].x});
-    const std::int64_t maxX = std::max({v[0].x, v[1].x, v[2].x});
-    const std::int64_t minY = std::min({v[0].y, v[1].y, v[2].y});
-    const std::int64_t maxY = std::max({v[0].y, v[1].y, v[2].y});
-    s.px0 = std::max<std::int64_t>(ceilDiv(minX - kHalf, kSub), buffers.clip.x);
-    s.px1 = std::min<std::int64_t>(floorDiv(maxX - kHalf, kSub), buffers.clip.xMax() - 1);
-    s.py0 = std::max<std::int64_t>(ceilDiv(minY - kHalf, kSub), buffers.clip.y);
-    s.py1 = std::min<std::int64_t>(floorDiv(maxY - kHalf, kSub), buffers.clip.yMax() - 1);
-    if (s.px0 > s.px1 || s.py0 > s.py1) {
+    if (!setupTriangle(a, b, c, buffers.width, buffers.height, buffers.clip, s)) {
         return {};
     }
-
-    // A pixel centre exactly on an edge belongs to one of the two triangles sharing the edge:
-    // the one for which the edge runs with a > 0 (or a == 0 and b < 0); the other needs E > 0.
-    for (int i = 0; i < 3; ++i) {
-        const ScreenVertex& from = v[i];
-        const ScreenVertex& to = v[(i + 1) % 3];
-        Edge& e = s.edges[i];
-        e.a = from.y - to.y;
-        e.b = to.x - from.x;
-        e.ox = from.x;
-        e.oy = from.y;
-        e.bias = (e.a > 0 || (e.a == 0 && e.b < 0)) ? 0 : -1;
-    }
-
-    // Attribute planes relative to vertex 0. Triangles whose corners share one w (sprites facing
-    // the camera, every 2D draw) are affine: no divide per pixel, one mipmap level per triangle.
-    const double d1x = v[1].fx - v[0].fx;
-    const double d1y = v[1].fy - v[0].fy;
-    const double d2x = v[2].fx - v[0].fx;
-    const double d2y = v[2].fy - v[0].fy;
-    const double invArea = 1.0 / (d1x * d2y - d2x * d1y);
-    auto plane = [&](double f0, double f1, double f2) {
-        Plane p;
-        p.f0 = static_cast<float>(f0);
-        p.dx = static_cast<float>(((f1 - f0) * d2y - (f2 - f0) * d1y) * invArea);
-        p.dy = static_cast<float>(((f2 - f0) * d1x - (f1 - f0) * d2x) * invArea);
-        return p;
-    };
-    const float w0 = in[0]->position.w;
-    const float w1 = in[1]->position.w;
-    const float w2 = in[2]->position.w;
-    const float wMax = std::max({std::abs(w0), std::abs(w1), std::abs(w2)});
-    const bool perspective = std::max(std::abs(w1 - w0), std::abs(w2 - w0)) > 1e-6f * wMax;
-    const float q[3] = {perspective ? v[0].q : 1.0f, perspective ? v[1].q : 1.0f,
-                        perspective ? v[2].q : 1.0f};
-
-    s.ox = static_cast<float>(v[0].fx);
-    s.oy = static_cast<float>(v[0].fy);
-    s.z = plane(v[0].z, v[1].z, v[2].z);
-    s.q = plane(q[0], q[1], q[2]);
-    s.u = plane(in[0]->uv.x * q[0], in[1]->uv.x * q[1], in[2]->uv.x * q[2]);
-    s.v = plane(in[0]->uv.y * q[0], in[1]->uv.y * q[1], in[2]->uv.y * q[2]);
-    s.flat = load(in[0]->color);
-    s.flatColor = in[0]->color == in[1]->color && in[0]->color == in[2]->color;
-    s.color0 = s.colorDx = s.colorDy = Float4{0, 0, 0, 0};
-    if (!s.flatColor) {
-        const Float4 c0 = load(in[0]->color);
-        const Float4 c1 = load(in[1]->color);
-        const Float4 c2 = load(in[2]->color);
-        for (int ch = 0; ch < 4; ++ch) {
-            const Plane p = plane(c0[ch] * q[0], c1[ch] * q[1], c2[ch] * q[2]);
-            s.color0[ch] = p.f0;
-            s.colorDx[ch] = p.dx;
-            s.colorDy[ch] = p.dy;
-        }
-    }
-    s.textureWidth = material.textureWidth;
-    s.textureHeight = material.textureHeight;
-    s.needLod = material.texture && material.texture->last > 0;
+    Extra extra;
+    extra.textureWidth = material.textureWidth;
+    extra.textureHeight = material.textureHeight;
+    extra.needLod = material.texture && material.texture->last > 0;
 
     sampler::BoundTexture::Plan plan;
-    if (material.texture && !perspective) {
-        float lod = 0.0f;
-        if (s.needLod) {
-            const float tw = s.textureWidth;
-            const float th = s.textureHeight;
-            const float ax = (s.u.dx * tw) * (s.u.dx * tw) + (s.v.dx * th) * (s.v.dx * th);
-            const float ay = (s.u.dy * tw) * (s.u.dy * tw) + (s.v.dy * th) * (s.v.dy * th);
-            const float rho2 = std::max(ax, ay);
-            lod = rho2 > 0.0f ? 0.5f * std::log2(rho2) : 0.0f;
-        }
+    if (material.texture && !s.perspective) {
+        const float lod = extra.needLod ? affineLod(s, extra.textureWidth, extra.textureHeight) : 0.0f;
         plan = material.texture->plan(lod);
     }
-    const ShadeFn fn =
-        pickShader(perspective, material.texture != nullptr, isPlain(*material.state), material.state->blend);
+    const ShadeFn fn = pickShader(s.perspective, material.texture != nullptr, isPlain(*material.state),
+                                  material.state->blend);
 
     Result result;
     result.rasterized = true;
@@ -427,14 +263,14 @@ Result drawTriangle(const Buffers& buffers, const Material& material, const Corn
     if (workers && workers->threads() > 1 && rows >= 2 * kRowChunk && boundsArea >= kParallelPixels) {
         const int bands = workers->threads();
         std::vector<std::uint64_t> written(static_cast<std::size_t>(bands), 0);
-        workers->run([&](int band) {
-            written[static_cast<std::size_t>(band)] = fn(buffers, material, s, plan, band, bands);
+        workers->run(bands, [&](int band) {
+            written[static_cast<std::size_t>(band)] = fn(buffers, material, s, extra, plan, band, bands);
         });
         for (std::uint64_t n : written) {
             result.fragments += n;
         }
     } else {
-        result.fragments = fn(buffers, material, s, plan, 0, 1);
+        result.fragments = fn(buffers, material, s, extra, plan, 0, 1);
     }
     return result;
 }

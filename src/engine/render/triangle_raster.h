@@ -1,6 +1,6 @@
-// The rasterizer's inner stage: one clipped triangle, already in clip space, scan-converted with
-// exact fixed-point edges and shaded (texture, tint, stencil, depth, blending) into the buffers.
-// Internal to the render layer; Rasterizer is the interface.
+// The rasterizer's inner stage for float targets: one clipped triangle, already in clip space,
+// scan-converted with exact fixed-point edges and shaded (texture, tint, stencil, depth,
+// blending) into float buffers. Internal to the render layer; Rasterizer is the interface.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,9 @@
 #include "engine/render/draw_state.h"
 #include "engine/render/rect.h"
 #include "engine/render/texture_sampler.h"
+#include "engine/render/triangle_setup.h"
 
 namespace engine::raster {
-
-// A triangle corner in clip space (x, y in -w..w, z in 0..w, w > 0) with its attributes.
-struct Corner {
-    glm::vec4 position{0.0f};
-    glm::vec2 uv{0.0f};
-    Color color;
-};
 
 struct Buffers {
     Color* colors = nullptr;

@@ -1,0 +1,198 @@
+#include "engine/render/display_list.h"
+
+#include <algorithm>
+
+#include "engine/render/raster_workers.h"
+
+namespace engine::raster {
+
+DisplayList::DisplayList(int width, int height) : width_(width), height_(height) {
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    bins_.resize(static_cast<std::size_t>(bands));
+    bands_.resize(static_cast<std::size_t>(bands));
+}
+
+std::uint32_t DisplayList::addCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture,
+                                   FilterMode filter) {
+    float tw = 1.0f;
+    float th = 1.0f;
+    if (texture) {
+        tw = static_cast<float>(texture->level(0).width);
+        th = static_cast<float>(texture->level(0).height);
+    }
+    calls_.push_back(makeDrawCall(state, std::move(texture), filter, tw, th));
+    return static_cast<std::uint32_t>(calls_.size() - 1);
+}
+
+void DisplayList::addTriangle(std::uint32_t call, const Setup& setup) {
+    PackedTriangle triangle;
+    triangle.setup = setup;
+    triangle.call = call;
+    prepareTriangle(calls_[call], triangle);
+    const auto index = static_cast<std::uint32_t>(triangles_.size());
+    triangles_.push_back(triangle);
+    const auto firstBand = static_cast<std::size_t>(setup.py0 / kBandRows);
+    const auto lastBand = static_cast<std::size_t>(setup.py1 / kBandRows);
+    for (std::size_t band = firstBand; band <= lastBand && band < bins_.size(); ++band) {
+        bins_[band].push_back(index);
+    }
+    ++entries_;
+}
+
+void DisplayList::addClear(std::optional<Color> color, std::optional<float> depth,
+                           std::optional<std::uint8_t> stencil) {
+    if (color && depth && stencil) {
+        reset();  // nothing drawn before can show through
+    }
+    Clear clear;
+    if (color) {
+        clear.color = lanes::packColor(sampler::load(*color));
+    }
+    clear.depth = depth;
+    clear.stencil = stencil;
+    clears_.push_back(clear);
+    const std::uint32_t entry = kClearFlag | static_cast<std::uint32_t>(clears_.size() - 1);
+    for (auto& bin : bins_) {
+        bin.push_back(entry);
+    }
+    ++entries_;
+}
+
+std::uint64_t DisplayList::run(const PackedBuffers& buffers, Workers* workers) {
+    if (empty()) {
+        return 0;
+    }
+    std::vector<std::uint64_t> written(bins_.size(), 0);
+    auto job = [&](int band) { written[static_cast<std::size_t>(band)] = runBand(buffers, band); };
+    const int bands = static_cast<int>(bins_.size());
+    if (workers) {
+        workers->run(bands, job);
+    } else {
+        for (int band = 0; band < bands; ++band) {
+            job(band);
+        }
+    }
+    reset();
+    std::uint64_t total = 0;
+    for (std::uint64_t n : written) {
+        total += n;
+    }
+    return total;
+}
+
+void DisplayList::reset() {
+    calls_.clear();
+    triangles_.clear();
+    clears_.clear();
+    for (auto& bin : bins_) {
+        bin.clear();
+    }
+    entries_ = 0;
+}
+
+int DisplayList::rowsOf(int band, int& first) const {
+    first = band * kBandRows;
+    return std::min(kBandRows, height_ - first);
+}
+
+std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
+    std::uint64_t written = 0;
+    for (const std::uint32_t entry : bins_[static_cast<std::size_t>(band)]) {
+        if (entry & kClearFlag) {
+            runClear(buffers, clears_[entry & ~kClearFlag], band);
+        } else {
+            drawTriangle(buffers, triangles_[entry], band, written);
+        }
+    }
+    return written;
+}
+
+void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int band) {
+    if (clear.color) {
+        int first = 0;
+        const int rows = rowsOf(band, first);
+        std::uint32_t* begin =
+            buffers.colors + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_);
+        std::fill_n(begin, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *clear.color);
+    }
+    BandState& state = bands_[static_cast<std::size_t>(band)];
+    if (clear.depth) {
+        state.depth = clear.depth;
+    }
+    if (clear.stencil) {
+        state.stencil = clear.stencil;
+    }
+}
+
+// Depth and stencil that a band holds only as a noted clear are written when a draw changes
+// them; a draw that only tests them decides the test once for the whole triangle.
+void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
+                               std::uint64_t& written) {
+    const DrawCall& call = calls_[triangle.call];
+    const BandState& state = bands_[static_cast<std::size_t>(band)];
+    Tests tests{call.depthTest, call.stencilTest != StencilTest::Off};
+    if (state.depth && (call.depthWrite || call.depthTest)) {
+        const float cleared = *state.depth;
+        if (call.depthWrite) {
+            writeDepth(buffers, band);
+        } else if (triangle.setup.zMax <= cleared) {
+            tests.depth = false;
+        } else if (!(triangle.setup.zMin <= cleared)) {
+            return;
+        } else {
+            writeDepth(buffers, band);
+        }
+    }
+    if (state.stencil && (call.stencilWriteBits != 0 || tests.stencil)) {
+        if (call.stencilWriteBits != 0) {
+            writeStencil(buffers, band);
+        } else {
+            const bool inside = (*state.stencil & call.stencilReadBits) != 0;
+            if (inside != (call.stencilTest == StencilTest::Inside)) {
+                return;
+            }
+            tests.stencil = false;
+        }
+    }
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    written += shadeRows(buffers, call, triangle, first, first + rows, tests);
+}
+
+void DisplayList::writeDepth(const PackedBuffers& buffers, int band) {
+    BandState& state = bands_[static_cast<std::size_t>(band)];
+    if (!state.depth) {
+        return;
+    }
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    std::fill_n(buffers.depths + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
+                static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.depth);
+    state.depth.reset();
+}
+
+void DisplayList::writeStencil(const PackedBuffers& buffers, int band) {
+    BandState& state = bands_[static_cast<std::size_t>(band)];
+    if (!state.stencil) {
+        return;
+    }
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    std::fill_n(buffers.stencils + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
+                static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.stencil);
+    state.stencil.reset();
+}
+
+void DisplayList::finishDepth(const PackedBuffers& buffers) {
+    for (int band = 0; band < static_cast<int>(bands_.size()); ++band) {
+        writeDepth(buffers, band);
+    }
+}
+
+void DisplayList::finishStencil(const PackedBuffers& buffers) {
+    for (int band = 0; band < static_cast<int>(bands_.size()); ++band) {
+        writeStencil(buffers, band);
+    }
+}
+
+}  // namespace engine::raster

@@ -1,0 +1,81 @@
+// Shading of one set-up triangle into 8-bit buffers, over a range of rows: spans of up to 64
+// pixels are tested (stencil, depth), sampled into a small buffer of source colours, cut off
+// by alpha and blended two pixels at a time in 16-bit lanes. The common cases (flat colours,
+// screen-facing textured quads) take integer paths; perspective and gradients go through
+// floats. Internal to the render layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/draw_state.h"
+#include "engine/render/lane_math.h"
+#include "engine/render/packed_texture.h"
+#include "engine/render/triangle_setup.h"
+
+namespace engine::raster {
+
+struct PackedBuffers {
+    std::uint32_t* colors = nullptr;
+    float* depths = nullptr;
+    std::uint8_t* stencils = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// What the triangles of one draw share: its state, with the texture as an 8-bit snapshot.
+struct DrawCall {
+    BlendMode blend = BlendMode::Alpha;
+    bool depthTest = true;
+    bool depthWrite = true;
+    bool colorWrite = true;
+    bool hasCutoff = false;
+    int cutoffLimit = 0;  // fragments whose 8-bit alpha is at or below this are dropped
+    std::uint8_t stencilWriteBits = 0;
+    StencilTest stencilTest = StencilTest::Off;
+    std::uint8_t stencilReadBits = 0xFF;
+    std::shared_ptr<const PackedTexture> texture;  // none: white
+    FilterMode filter = FilterMode::Bilinear;
+    float textureWidth = 1.0f;
+    float textureHeight = 1.0f;
+};
+
+DrawCall makeDrawCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture, FilterMode filter,
+                      float textureWidth, float textureHeight);
+
+enum class SourceKind : std::uint8_t {
+    Solid,    // one colour, no texture
+    Affine,   // a texture without perspective under a flat colour within 0..1
+    General,  // perspective, colour gradients or colours beyond 0..1: per-pixel floats
+};
+
+struct PackedTriangle {
+    Setup setup;
+    std::uint32_t call = 0;
+    SourceKind kind = SourceKind::Solid;
+    BlendMode blend = BlendMode::Alpha;  // the draw's, or Opaque where alpha blending copies
+    std::uint32_t solid = 0;             // the Solid colour
+    bool modulate = false;               // Affine: the flat colour is not white
+    lanes::U16x8 factor{};               // Affine: the flat colour, 0..256 per channel
+    // The levels a triangle without perspective reads, chosen once as the float sampler does.
+    const PackedLevel* first = nullptr;
+    const PackedLevel* second = nullptr;  // trilinear between two levels
+    std::uint16_t secondWeight = 0;       // 0..256
+    bool point = false;
+};
+
+// Chooses the source kind and the levels of `triangle` under `call`.
+void prepareTriangle(const DrawCall& call, PackedTriangle& triangle);
+
+// The tests a band still has to make per pixel (a band whose depth or stencil is uniformly
+// cleared can decide them for the whole triangle).
+struct Tests {
+    bool depth = false;
+    bool stencil = false;
+};
+
+// Shades the rows [rowBegin, rowEnd) of the triangle; returns the pixels written.
+std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, const PackedTriangle& triangle,
+                        int rowBegin, int rowEnd, Tests tests);
+
+}  // namespace engine::raster
