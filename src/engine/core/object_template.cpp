@@ -6,23 +6,33 @@
 
 namespace engine {
 
-GameObject* ObjectTemplate::instantiate() const { return instantiate(Vec3(0), Quat(1, 0, 0, 0)); }
+namespace {
 
-GameObject* ObjectTemplate::instantiate(const Vec3& position, const Quat& rotation) const {
-    if (!builder_) return nullptr;
+GameObject* build(const ObjectTemplate::Builder& builder, const Vec3* position, const Quat* rotation) {
     World& world = Engine::current().world();
     world.beginBuild();
     GameObject* object = nullptr;
     try {
-        object = &builder_();
-        object->transform().setPosition(position);
-        object->transform().setRotation(rotation);
+        object = &builder();
+        if (position) object->transform().setPosition(*position);
+        if (rotation) object->transform().setRotation(*rotation);
     } catch (...) {
         world.endBuild();
         throw;
     }
     world.endBuild();
     return object;
+}
+
+}  // namespace
+
+// Keeps the pose the builder gave the object, as a prefab keeps its own.
+GameObject* ObjectTemplate::instantiate() const {
+    return builder_ ? build(builder_, nullptr, nullptr) : nullptr;
+}
+
+GameObject* ObjectTemplate::instantiate(const Vec3& position, const Quat& rotation) const {
+    return builder_ ? build(builder_, &position, &rotation) : nullptr;
 }
 
 }  // namespace engine

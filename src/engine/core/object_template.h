@@ -21,8 +21,8 @@ public:
     const std::string& name() const { return name_; }
     explicit operator bool() const { return static_cast<bool>(builder_); }
 
-    // Builds a new object; its behaviours are created once the whole object exists. Null when
-    // the template is empty.
+    // Builds a new object with the pose its builder gave it; its behaviours are created once the
+    // whole object exists. Null when the template is empty.
     GameObject* instantiate() const;
     GameObject* instantiate(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0)) const;
 

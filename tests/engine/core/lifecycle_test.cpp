@@ -142,6 +142,17 @@ TEST_F(LifecycleTest, TemplatesSetFieldsBeforeBehavioursAreCreated) {
     EXPECT_EQ(made->transform().position(), engine::Vec3(1, 2, 3));
 }
 
+TEST_F(LifecycleTest, TemplatesKeepTheirBuildersPoseUnlessGivenOne) {
+    engine::ObjectTemplate bird("bird", []() -> GameObject& {
+        GameObject& go = GameObject::create("bird");
+        go.transform().setPosition({-9, 0, 4});
+        return go;
+    });
+    EXPECT_EQ(bird.instantiate()->transform().position(), engine::Vec3(-9, 0, 4));
+    EXPECT_EQ(bird.instantiate(engine::Vec3(1, 1, 1))->transform().position(), engine::Vec3(1, 1, 1));
+    EXPECT_EQ(engine::ObjectTemplate().instantiate(), nullptr) << "an empty template makes nothing";
+}
+
 TEST_F(LifecycleTest, ComponentsAreFoundOnChildrenAndParents) {
     GameObject& root = GameObject::create("root");
     GameObject& mid = GameObject::create("mid");
