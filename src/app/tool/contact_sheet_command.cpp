@@ -1,0 +1,255 @@
+// splashcanvas-tool contact-sheet: all paintings of the catalog on one sheet with their names
+// beneath, to review the built paintings at a glance.
+#include "app/tool/command_registry.h"
+#include "engine/render/png_codec.h"
+#include "frontend/catalog/image_list.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SheetOptions {
+    std::string output;
+    std::string assets;
+    int columns = 8;
+    bool json = false;
+};
+
+// A 5 x 7 bitmap font: each glyph is seven rows of five bits, the highest bit on the left.
+struct Glyph {
+    char ch;
+    std::array<std::uint8_t, 7> rows;
+};
+
+constexpr Glyph kGlyphs[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+};
+
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+constexpr int kTextScale = 2;
+
+const Glyph* glyphOf(char ch) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');  // one case is enough here
+    for (const Glyph& g : kGlyphs) {
+        if (g.ch == ch) return &g;
+    }
+    return nullptr;  // drawn as a space
+}
+
+int textWidth(const std::string& text) {
+    return static_cast<int>(text.size()) * (kGlyphWidth + 1) * kTextScale;
+}
+
+class Sheet final {
+public:
+    Sheet(int width, int height, std::uint8_t grey) {
+        image_.width = width;
+        image_.height = height;
+        image_.rgba.assign(static_cast<std::size_t>(width) * height * 4, grey);
+        for (std::size_t i = 3; i < image_.rgba.size(); i += 4) image_.rgba[i] = 255;
+    }
+
+    void paste(const engine::png::Image8& picture, int left, int top) {
+        for (int y = 0; y < picture.height && top + y < image_.height; ++y) {
+            for (int x = 0; x < picture.width && left + x < image_.width; ++x) {
+                const std::uint8_t* src =
+                    &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+                std::copy(src, src + 3, pixel(left + x, top + y));
+            }
+        }
+    }
+
+    void text(const std::string& line, int left, int top, std::uint8_t ink) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const Glyph* g = glyphOf(line[i]);
+            if (g == nullptr) continue;
+            const int gx = left + static_cast<int>(i) * (kGlyphWidth + 1) * kTextScale;
+            for (int row = 0; row < kGlyphHeight; ++row) {
+                for (int col = 0; col < kGlyphWidth; ++col) {
+                    if ((g->rows[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - col) & 1) == 0)
+                        continue;
+                    fill(gx + col * kTextScale, top + row * kTextScale, kTextScale, kTextScale, ink);
+                }
+            }
+        }
+    }
+
+    const engine::png::Image8& image() const { return image_; }
+
+private:
+    std::uint8_t* pixel(int x, int y) {
+        return &image_.rgba[(static_cast<std::size_t>(y) * image_.width + x) * 4];
+    }
+
+    void fill(int left, int top, int w, int h, std::uint8_t value) {
+        for (int y = std::max(0, top); y < std::min(image_.height, top + h); ++y) {
+            for (int x = std::max(0, left); x < std::min(image_.width, left + w); ++x) {
+                std::uint8_t* p = pixel(x, y);
+                p[0] = p[1] = p[2] = value;
+            }
+        }
+    }
+
+    engine::png::Image8 image_;
+};
+
+std::optional<fs::path> assetsFolder(const std::string& fromOption, std::string& error) {
+    if (!fromOption.empty()) return fs::path(fromOption);
+    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env != nullptr && *env != '\0')
+        return fs::path(env);
+#ifdef SC_BUILT_ASSETS_DIR
+    return fs::path(SC_BUILT_ASSETS_DIR);
+#else
+    error = "no assets folder: pass --assets DIR or set SPLASHCANVAS_ASSETS";
+    return std::nullopt;
+#endif
+}
+
+// The built thumbnail of a painting, or the full painting when no thumbnail was built; in the
+// assets folder (which holds Resources/) or in a Resources folder given directly.
+std::optional<engine::png::Image8> loadPainting(const fs::path& assets, const std::string& id,
+                                                std::string& error) {
+    const fs::path resources = fs::is_directory(assets / "Resources") ? assets / "Resources" : assets;
+    for (const char* folder : {"Paintings_Menu", "Paintings"}) {
+        const fs::path path = resources / folder / (id + ".png");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        std::string why;
+        auto image = engine::png::decode(bytes, why);
+        if (!image) {
+            error = path.string() + ": " + why;
+            return std::nullopt;
+        }
+        return image;
+    }
+    error = "no painting " + id + " in " + (resources / "Paintings_Menu").string();
+    return std::nullopt;
+}
+
+// Shrinks by whole factors (box filter) until the picture fits in `side` pixels.
+engine::png::Image8 fitted(engine::png::Image8 image, int side) {
+    while (image.width > side || image.height > side) {
+        engine::png::Image8 half;
+        half.width = image.width / 2;
+        half.height = image.height / 2;
+        half.rgba.resize(static_cast<std::size_t>(half.width) * half.height * 4);
+        for (int y = 0; y < half.height; ++y) {
+            for (int x = 0; x < half.width; ++x) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const int sx = x * 2 + (k & 1);
+                        const int sy = y * 2 + (k >> 1);
+                        sum += image.rgba[(static_cast<std::size_t>(sy) * image.width + sx) * 4 + ch];
+                    }
+                    half.rgba[(static_cast<std::size_t>(y) * half.width + x) * 4 + ch] =
+                        static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        image = std::move(half);
+    }
+    return image;
+}
+
+int fail(const SheetOptions& options, const std::string& why) {
+    if (options.json) {
+        std::cout << nlohmann::json{{"error", why}}.dump() << '\n';
+    }
+    std::cerr << "contact-sheet: " << why << '\n';
+    return 1;
+}
+
+int run(const SheetOptions& options) {
+    std::string error;
+    const auto assets = assetsFolder(options.assets, error);
+    if (!assets) return fail(options, error);
+    const int count = ImageList::getNumberOfImages();
+    constexpr int kThumb = 256;
+    constexpr int kGap = 16;
+    const int labelHeight = kGlyphHeight * kTextScale + 12;
+    const int columns = std::max(1, options.columns);
+    const int rows = (count + columns - 1) / columns;
+    const int cellWidth = kThumb + kGap;
+    const int cellHeight = kThumb + labelHeight + kGap;
+    Sheet sheet(columns * cellWidth + kGap, rows * cellHeight + kGap, 40);
+    for (int i = 0; i < count; ++i) {
+        const std::string id = ImageList::getImageAt(i);
+        auto picture = loadPainting(*assets, id, error);
+        if (!picture) return fail(options, error);
+        const engine::png::Image8 thumb = fitted(std::move(*picture), kThumb);
+        const int left = kGap + (i % columns) * cellWidth;
+        const int top = kGap + (i / columns) * cellHeight;
+        sheet.paste(thumb, left + (kThumb - thumb.width) / 2, top + (kThumb - thumb.height) / 2);
+        const std::string label = std::to_string(i) + " " + id;
+        sheet.text(label, left + (kThumb - textWidth(label)) / 2, top + kThumb + 6, 230);
+    }
+    const std::vector<std::uint8_t> bytes = engine::png::encode(sheet.image(), error);
+    if (bytes.empty()) return fail(options, "cannot encode the sheet: " + error);
+    std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return fail(options, "cannot write " + options.output);
+    if (options.json) {
+        std::cout << nlohmann::json{{"output", options.output}, {"paintings", count}}.dump() << '\n';
+    } else {
+        std::cout << "wrote " << options.output << " with " << count << " paintings\n";
+    }
+    return 0;
+}
+
+std::function<int()> setupContactSheet(CLI::App& sub) {
+    auto options = std::make_shared<SheetOptions>();
+    sub.add_option("OUT", options->output, "the sheet to write (PNG)")->required();
+    sub.add_option("--assets", options->assets,
+                   "the built assets folder (holding Resources/); default $SPLASHCANVAS_ASSETS, then the "
+                   "build's own assets folder");
+    sub.add_option("--columns", options->columns, "paintings per row (default 8)")->check(CLI::Range(1, 64));
+    sub.add_flag("--json", options->json, R"(write {"output": path, "paintings": count})");
+    sub.footer(
+        "Draws every painting of the catalog, in catalog order, from its menu thumbnail (or the full "
+        "painting when there is none), with its position and identifier beneath. A missing or unreadable "
+        "painting exits with status 1 and the reason on standard error.");
+    return [options] { return run(*options); };
+}
+
+const sctool::CommandRegistration registration{
+    "contact-sheet", "Draw all paintings with their names on one sheet", setupContactSheet};
+
+}  // namespace

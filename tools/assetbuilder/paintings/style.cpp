@@ -1,0 +1,33 @@
+#include "assetbuilder/paintings/style.h"
+
+#include "assetbuilder/paintings/styles/styles.h"
+
+#include <algorithm>
+
+namespace paintings {
+
+namespace {
+
+constexpr StyleInfo kStyles[] = {
+    {"landscape", paintLandscape}, {"seascape", paintSeascape},      {"night-sky", paintNightSky},
+    {"flowers", paintFlowers},     {"still-life", paintStillLife},   {"city", paintCity},
+    {"geometric", paintGeometric}, {"color-field", paintColorField}, {"mountains", paintMountains},
+    {"forest", paintForest},       {"desert", paintDesert},          {"autumn", paintAutumn},
+    {"harbour", paintHarbour},     {"sunset", paintSunset},
+};
+
+}  // namespace
+
+const StyleInfo* findStyle(std::string_view name) {
+    const auto it = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                 [&](const StyleInfo& s) { return s.name == name; });
+    return it == std::end(kStyles) ? nullptr : &*it;
+}
+
+std::vector<std::string> styleNames() {
+    std::vector<std::string> names;
+    for (const StyleInfo& s : kStyles) names.emplace_back(s.name);
+    return names;
+}
+
+}  // namespace paintings
