@@ -63,21 +63,23 @@ void AutoplayPilot::followNotes() {
     GameViewController& lvl = *level.get();
     MaskTexture* mask = lvl.maskTexture.get();
     if (!mask || mask->mask_pixels.empty()) return;
-    const double now = gameObject().engine().clock().time();
     if (!plannerReady_) {
         planner_.reset(mask->width, mask->height);
         planner_.refreshAll(*mask);
         plannerReady_ = true;
-        lastFullRefresh_ = now;
     }
     if (!planner_.hasFootprint() && !mask->splashes_pixels.empty()) {
         planner_.setFootprint(mask->splashes, mask->splashes_pixels);
     }
-    if (now - lastFullRefresh_ >= static_cast<double>(fullRefreshSeconds)) {
-        planner_.refreshAll(*mask);
-        for (const Flight& f : flights_) planner_.markPlanned(f.target);
-        lastFullRefresh_ = now;
+    if (!firstStampSeen_ && !mask->firstSplash) {
+        firstStampSeen_ = true;
+        refreshAll(*mask);
     }
+}
+
+void AutoplayPilot::refreshAll(const MaskTexture& mask) {
+    planner_.refreshAll(mask);
+    for (const Flight& f : flights_) planner_.markPlanned(f.target);
 }
 
 void AutoplayPilot::refreshAround(engine::Vec2 fraction) {

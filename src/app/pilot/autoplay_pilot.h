@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+class MaskTexture;
 class GameViewController;
 class Bullet;
 
@@ -26,9 +27,7 @@ public:
     int fingerId = 5;
     // How fast the thumb can move the joystick, in deflection units (a full-side swing is 2) per
     // second.
-    float thumbSpeed = 20.0f;
-    // Seconds between full re-reads of the mask (between them, only the landing places are).
-    float fullRefreshSeconds = 1.0f;
+    float thumbSpeed = 10.0f;
 
     // Balls given a landing place so far.
     int ballsPlanned() const { return planned_; }
@@ -59,13 +58,15 @@ private:
     // Frame (counted like engine frames) in which the fixed step at `fixedTime` runs.
     int frameOfFixedTime(double fixedTime) const;
     void refreshAround(engine::Vec2 fraction);
+    void refreshAll(const MaskTexture& mask);
 
     bool touched_ = false;
     bool released_ = false;
     bool plannerReady_ = false;
     int lastShootingNote_ = 0;
     int planned_ = 0;
-    double lastFullRefresh_ = 0.0;
+    // The first stamp copies the initial mask in: the plan reads the whole mask again then.
+    bool firstStampSeen_ = false;
     engine::Vec2 thumb_{0.0f, 0.0f};
     std::vector<Flight> flights_;
     // The last landing place handed out and its frame, where the next plan starts from.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "gameplay/mask_texture.h"
 
@@ -26,9 +28,10 @@ void CoveragePlanner::reset(int width, int height) {
             ++cellCounts_[static_cast<std::size_t>(y / kCell * cellsX_ + x / kCell)];
     }
     uncovered_ = width_ * height_;
-    prefixesStale_ = true;
+    sumsStale_ = true;
     footprintRows_.clear();
     footprintCells_.clear();
+    bands_.clear();
     stampRadius_ = 0;
 }
 
@@ -36,6 +39,7 @@ void CoveragePlanner::setFootprint(const std::vector<std::shared_ptr<engine::Tex
                                    const std::vector<std::vector<engine::Color>>& pixels) {
     footprintRows_.clear();
     footprintCells_.clear();
+    bands_.clear();
     struct Shape {
         const std::vector<engine::Color>* pixels;
         int w, h;
@@ -121,6 +125,7 @@ void CoveragePlanner::setFootprint(const std::vector<std::shared_ptr<engine::Tex
         }
     }
     if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});  // at least the centre cell
+    makeBands();
 }
 
 bool CoveragePlanner::isUncovered(int x, int y) const {
@@ -143,7 +148,7 @@ void CoveragePlanner::setPixel(int x, int y, bool uncovered) {
         --cell;
         --uncovered_;
     }
-    prefixesStale_ = true;
+    sumsStale_ = true;
 }
 
 void CoveragePlanner::refresh(const MaskTexture& mask, engine::RectInt area) {
@@ -186,40 +191,76 @@ void CoveragePlanner::markPlanned(PixelPoint centre, engine::RectInt clip) {
     }
 }
 
-void CoveragePlanner::rebuildPrefixes() {
+void CoveragePlanner::rebuildSums() {
     const auto stride = static_cast<std::size_t>(cellsX_ + 1);
-    prefixes_.assign(stride * static_cast<std::size_t>(cellsY_), 0);
+    sums_.assign(stride * static_cast<std::size_t>(cellsY_ + 1), 0);
     for (int gy = 0; gy < cellsY_; ++gy) {
-        std::int32_t sum = 0;
-        const std::size_t row = static_cast<std::size_t>(gy) * stride;
+        std::int32_t row = 0;
+        const std::size_t above = static_cast<std::size_t>(gy) * stride;
+        const std::size_t here = above + stride;
         for (int gx = 0; gx < cellsX_; ++gx) {
-            sum += cellCounts_[static_cast<std::size_t>(gy * cellsX_ + gx)];
-            prefixes_[row + static_cast<std::size_t>(gx) + 1] = sum;
+            row += cellCounts_[static_cast<std::size_t>(gy * cellsX_ + gx)];
+            sums_[here + static_cast<std::size_t>(gx) + 1] =
+                sums_[above + static_cast<std::size_t>(gx) + 1] + row;
         }
     }
-    prefixesStale_ = false;
+    sumsStale_ = false;
+}
+
+void CoveragePlanner::makeBands() {
+    bands_.clear();
+    if (footprintCells_.empty()) return;
+    // The widest run of each cell row, then bands of a few rows over what all their rows share.
+    constexpr int kBandRows = 3;
+    int lowest = footprintCells_.front().oy;
+    int highest = lowest;
+    for (const CellRun& r : footprintCells_) {
+        lowest = std::min(lowest, r.oy);
+        highest = std::max(highest, r.oy);
+    }
+    std::vector<std::pair<int, int>> widest(static_cast<std::size_t>(highest - lowest + 1), {0, 0});
+    for (const CellRun& r : footprintCells_) {
+        auto& w = widest[static_cast<std::size_t>(r.oy - lowest)];
+        if (r.ox1 - r.ox0 > w.second - w.first) w = {r.ox0, r.ox1};
+    }
+    for (int oy = lowest; oy <= highest; oy += kBandRows) {
+        const int end = std::min(highest + 1, oy + kBandRows);
+        int ox0 = std::numeric_limits<int>::min();
+        int ox1 = std::numeric_limits<int>::max();
+        for (int y = oy; y < end; ++y) {
+            const auto& w = widest[static_cast<std::size_t>(y - lowest)];
+            ox0 = std::max(ox0, w.first);
+            ox1 = std::min(ox1, w.second);
+        }
+        if (ox0 < ox1) bands_.push_back({oy, end, ox0, ox1});
+    }
+    if (bands_.empty()) bands_.push_back({0, 1, 0, 1});
 }
 
 int CoveragePlanner::score(int gx, int gy) const {
     const auto stride = static_cast<std::size_t>(cellsX_ + 1);
+    auto at = [&](int x, int y) {
+        return sums_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    };
     int total = 0;
-    for (const CellRun& run : footprintCells_) {
-        const int y = gy + run.oy;
-        if (y < 0 || y >= cellsY_) continue;
-        const int from = std::clamp(gx + run.ox0, 0, cellsX_);
-        const int to = std::clamp(gx + run.ox1, 0, cellsX_);
-        if (to <= from) continue;
-        const std::size_t row = static_cast<std::size_t>(y) * stride;
-        total +=
-            prefixes_[row + static_cast<std::size_t>(to)] - prefixes_[row + static_cast<std::size_t>(from)];
+    for (const Band& b : bands_) {
+        const int x0 = std::clamp(gx + b.ox0, 0, cellsX_);
+        const int x1 = std::clamp(gx + b.ox1, 0, cellsX_);
+        const int y0 = std::clamp(gy + b.oy0, 0, cellsY_);
+        const int y1 = std::clamp(gy + b.oy1, 0, cellsY_);
+        if (x1 <= x0 || y1 <= y0) continue;
+        total += at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
     }
     return total;
 }
 
 std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits) {
     if (uncovered_ <= 0 || cellsX_ == 0) return std::nullopt;
-    if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});
-    if (prefixesStale_) rebuildPrefixes();
+    if (bands_.empty()) {
+        if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});
+        makeBands();
+    }
+    if (sumsStale_) rebuildSums();
     const float half = static_cast<float>(kCell) * 0.5f;
     auto reachable = [&](int gx, int gy) {
         for (const Reach& limit : limits) {
@@ -257,16 +298,17 @@ std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits
             gy1, static_cast<int>(std::ceil((static_cast<float>(limit.from.y) + limit.radius) / kCell)));
     }
     if (gx0 > gx1 || gy0 > gy1) return std::nullopt;
-    // A coarse pass over every other cell when the area is large, then the neighbours of the best.
-    const int step = (gx1 - gx0) * (gy1 - gy0) > 256 ? 2 : 1;
+    // A coarse pass when the area is large, then the cells around the best.
+    const int area = (gx1 - gx0 + 1) * (gy1 - gy0 + 1);
+    const int step = area > 4096 ? 4 : area > 256 ? 2 : 1;
     for (int gy = gy0; gy <= gy1; gy += step) {
         for (int gx = gx0; gx <= gx1; gx += step) consider(gx, gy);
     }
-    if (bestX >= 0) {
+    if (bestX >= 0 && step > 1) {
         const int cx = bestX;
         const int cy = bestY;
-        for (int oy = -2; oy <= 2; ++oy) {
-            for (int ox = -2; ox <= 2; ++ox) consider(cx + ox, cy + oy);
+        for (int oy = -step + 1; oy < step; ++oy) {
+            for (int ox = -step + 1; ox < step; ++ox) consider(cx + ox, cy + oy);
         }
     }
     if (bestX < 0 && step > 1) {

@@ -72,8 +72,14 @@ private:
         int ox0;
         int ox1;
     };
+    // A rectangle of cells inside the footprint; a few of them stand in for it when scoring.
+    struct Band {
+        int oy0, oy1;  // [oy0, oy1)
+        int ox0, ox1;  // [ox0, ox1)
+    };
     void setPixel(int x, int y, bool uncovered);
-    void rebuildPrefixes();
+    void rebuildSums();
+    void makeBands();
     int score(int gx, int gy) const;
 
     int width_ = 0;
@@ -82,12 +88,13 @@ private:
     int cellsY_ = 0;
     std::vector<std::uint8_t> uncoveredPixels_;
     std::vector<std::uint16_t> cellCounts_;
-    // Row prefix sums of cellCounts_, (cellsX_ + 1) per row; rebuilt lazily.
-    std::vector<std::int32_t> prefixes_;
-    bool prefixesStale_ = true;
+    // Summed-area table of cellCounts_, (cellsX_ + 1) x (cellsY_ + 1); rebuilt lazily.
+    std::vector<std::int32_t> sums_;
+    bool sumsStale_ = true;
     int uncovered_ = 0;
     std::vector<Run> footprintRows_;
     std::vector<CellRun> footprintCells_;
+    std::vector<Band> bands_;
     int stampRadius_ = 0;
 };
 

@@ -75,6 +75,7 @@ std::string LevelReport::toJson(bool includeWallSeconds) const {
     j["cloudHits"] = cloudHits;
     j["percentCovered"] = shortest(percentCovered);
     j["imageFinished"] = imageFinished;
+    j["ballsToFinish"] = ballsToFinish;
     j["resultShown"] = resultShown;
     j["verdict"] = verdict;
     j["frames"] = frames;
@@ -197,12 +198,15 @@ LevelReport runLevel(const LevelRunOptions& options) {
         const auto wallStart = std::chrono::steady_clock::now();
         const engine::Ref<GameViewController> level = startLevel(*engine, options);
         std::vector<bool> taken(options.frameShots.size(), false);
+        int ballsToFinish = 0;
         for (int frame = 0;; ++frame) {
             if (options.frames > 0 ? frame >= options.frames
                                    : (resultShown(level.get()) || frame >= options.maxFrames)) {
                 break;
             }
             engine->runFrame();
+            if (ballsToFinish == 0 && level && level->imageFinished)
+                ballsToFinish = level->currentShootingNote;
             for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
                 if (taken[i] || engine->clock().time() + 1e-9 < options.frameShots[i].seconds) continue;
                 taken[i] = true;
@@ -212,6 +216,7 @@ LevelReport runLevel(const LevelRunOptions& options) {
         }
         const auto wallEnd = std::chrono::steady_clock::now();
         report = reportOf(*engine, level.get(), options);
+        report.ballsToFinish = ballsToFinish;
         report.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
         if (!options.canvasScreenshot.empty() && level) {
             if (!saveCanvasScreenshot(*engine, *level.get(), options.canvasScreenshot)) {

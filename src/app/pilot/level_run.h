@@ -46,6 +46,7 @@ struct LevelReport {
     int cloudHits = 0;
     float percentCovered = 0.0f;  // as the level shows it (100 once finished)
     bool imageFinished = false;
+    int ballsToFinish = 0;  // balls fired when the painting was finished (0: never)
     bool resultShown = false;
     std::string verdict;  // the result screen's label; empty when it never showed
     int frames = 0;
@@ -53,8 +54,8 @@ struct LevelReport {
     double wallSeconds = 0.0;
 
     // Keys in this order: song, seed, autoplay, notes, splashSize, ballsFired, canvasHits,
-    // cloudHits, percentCovered, imageFinished, resultShown, verdict, frames, simulatedSeconds,
-    // wallSeconds.
+    // cloudHits, percentCovered, imageFinished, ballsToFinish, resultShown, verdict, frames,
+    // simulatedSeconds, wallSeconds.
     std::string toJson(bool includeWallSeconds = true) const;
 };
 

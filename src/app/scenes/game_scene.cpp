@@ -1,5 +1,6 @@
 #include "app/scenes/game_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/scenes/game_scene_parts.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kSplashShapes = 7;
 // Cloud textures are a few hundred pixels wide; their splash shapes are used at their own size.
-constexpr int kCloudSplashSize = 56;
+constexpr int kCloudSplashSize = 64;
 
 void wireAiming(GameInputManager& aiming, const WorldParts& w, const InterfaceParts& ui) {
     aiming.camera = w.camera;
@@ -81,6 +82,19 @@ void buildGameScene(engine::Engine& engine) {
     wireLevel(level, world, ui, makeTemplates(art, statistics), aiming);
 }
 
+// A small copy of a splash shape from its mipmap chain (clouds use their shapes at their own size).
+art::TexturePtr smallCopy(const art::TexturePtr& shape) {
+    for (int level = 0; level < shape->mipmapCount(); ++level) {
+        const engine::MipLevel mip = shape->mipLevel(level);
+        if (std::max(mip.width, mip.height) > kCloudSplashSize) continue;
+        auto small = std::make_shared<engine::Texture2D>(mip.width, mip.height);
+        small->setPixels(shape->getPixels(level));
+        small->apply();
+        return small;
+    }
+    return TextureScaler::scaled(*shape, kCloudSplashSize, kCloudSplashSize);
+}
+
 }  // namespace
 
 SceneArt loadSceneArt() {
@@ -90,15 +104,24 @@ SceneArt loadSceneArt() {
         art.splashes.push_back(art::textureOr("Game/Splashes/splash_" + std::to_string(i),
                                               [seed] { return art::splash(256, seed); }));
     }
-    for (const auto& shape : art.splashes) {
-        art.cloudSplashes.push_back(TextureScaler::scaled(*shape, kCloudSplashSize, kCloudSplashSize));
-    }
+    for (const auto& shape : art.splashes) art.cloudSplashes.push_back(smallCopy(shape));
     art.initialMask = art::textureOr("Game/initial_mask", [] { return art::initialMask(512, 5); });
-    art.cloud = art::textureOr("Game/cloud", [] { return art::cloud(300, 170, 7); });
+    art.cloud = art::textureOr("Game/cloud", [] { return art::cloud(256, 160, 7); });
     art.softDot = art::softDot(64);
-    art.confetti = art::textureOr("Game/confetti", [] { return art::solid(engine::Color::white()); });
+    art.droplet = art::textureOr("Game/droplet", [&art] { return art.softDot; });
+    art.spark = art::textureOr("Game/spark", [&art] { return art.softDot; });
+    for (std::size_t i = 0; i < art.confetti.size(); ++i) {
+        art.confetti[i] = art::textureOr("Game/confetti_" + std::to_string(i),
+                                         [] { return art::solid(engine::Color::white()); });
+    }
     art.locator = art::textureOr("Game/locator", [] { return art::ring(128, 14.0f); });
-    art.bird = art::textureOr("Game/bird", [] { return art::bird(96); });
+    art.birdLeftToRight = art::textureOr("Game/bird_left_to_right", [] { return art::bird(96); });
+    art.birdRightToLeft = art::textureOr("Game/bird_right_to_left", [] { return art::bird(96); });
+    art.character = art::optionalTexture("Game/character");
+    art.cannonBase = art::optionalTexture("Game/cannon_base");
+    art.paintBall = art::optionalTexture("Game/paint_ball");
+    art.easel = art::optionalTexture("Game/easel");
+    art.frame = art::optionalTexture("Game/canvas_frame");
     return art;
 }
 

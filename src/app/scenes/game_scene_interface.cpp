@@ -1,5 +1,6 @@
 // The game scene's interface: the darkening light, the cross-hair, the joystick, the instructions,
 // the covered percentage and the result screen with its buttons.
+#include <functional>
 #include <string>
 
 #include "app/scenes/game_scene_parts.h"
@@ -20,13 +21,18 @@ using engine::Vec3;
 
 const Color kInk{0.14f, 0.17f, 0.3f};
 const Color kSoftInk{0.42f, 0.45f, 0.55f};
+// Reference units from the screen's centre (the interface is laid out for 720 x 1280).
+constexpr float kJoystickY = 135.0f;  // from the bottom edge
+constexpr float kRibbonY = 500.0f;
+// The result card sits over the cannon, below the canvas, so the finished painting stays in view.
+const Vec2 kCardCentre{0.0f, -415.0f};
 
 // Fills the screen with black that the trigger "dim" fades in over the scene.
 GameObject& buildLightSource(GameObject& root) {
     GameObject& light = build::uiObject("LightSource", root, build::stretched());
     build::image(light, nullptr, Color(0.02f, 0.03f, 0.08f, 0.0f));
     auto dim = build::clip("Dim", 0.6f, engine::WrapMode::Once);
-    dim->addFloatTrack({"", AnimatedProperty::FloatChannel, "Graphic.alpha"}, {{0.0f, 0.0f}, {0.6f, 0.55f}});
+    dim->addFloatTrack({"", AnimatedProperty::FloatChannel, "Graphic.alpha"}, {{0.0f, 0.0f}, {0.6f, 0.4f}});
     build::triggeredAnimator(light, "dim", "Dim", dim);
     return light;
 }
@@ -41,16 +47,14 @@ GameObject& buildCrosshair(GameObject& root) {
 }
 
 void buildJoystick(InterfaceParts& ui, GameObject& root) {
-    build::UiRect rect = centered({0, 150}, {220, 220});
+    build::UiRect rect = centered({0, kJoystickY}, {220, 220});
     rect.anchorMin = rect.anchorMax = {0.5f, 0.0f};
     GameObject& stick = build::uiObject("Joystick", root, rect);
-    build::image(stick, art::interfaceSpriteOr("joystick_base", [] { return art::disc(256); }),
-                 Color(0.08f, 0.12f, 0.28f, 0.35f), true);
-    GameObject& rim = build::uiObject("Rim", stick, build::stretched());
-    build::image(rim, art::wholeSprite(art::ring(256, 10.0f)), Color(1, 1, 1, 0.8f));
-    GameObject& knob = build::uiObject("Knob", stick, centered({0, 0}, {96, 96}));
-    build::image(knob, art::interfaceSpriteOr("joystick_knob", [] { return art::disc(128); }),
-                 Color(1, 1, 1, 0.95f));
+    build::image(stick, art::interfaceSpriteOr("joystick_background", [] { return art::disc(256); }),
+                 Color(1, 1, 1, 0.85f), true);
+    GameObject& knob = build::uiObject("Knob", stick, centered({0, 0}, {104, 104}));
+    build::image(knob, art::interfaceSpriteOr("joystick_handle", [] { return art::disc(128); }),
+                 Color::white());
     auto& joystick = stick.addComponent<engine::FixedJoystick>();
     joystick.handle = knob.getComponent<engine::RectTransform>();
     joystick.handleRange = 0.7f;
@@ -59,102 +63,118 @@ void buildJoystick(InterfaceParts& ui, GameObject& root) {
 }
 
 // The panel is invisible while the level runs; its children are the instructions. At the end of
-// the game it fades in as the result card.
+// the game it fades in as the card under the result's buttons.
 void buildInstructions(InterfaceParts& ui, GameObject& root) {
-    GameObject& panel = build::uiObject("InstructionsPanel", root, centered({0, 40}, {620, 780}));
-    build::image(panel, art::interfaceSpriteOr("panel", [] { return art::roundedRect(124, 156, 28.0f); }),
-                 Color(1, 1, 1, 0.0f));
+    GameObject& panel = build::uiObject("InstructionsPanel", root, centered(kCardCentre, {660, 420}));
+    build::image(panel, art::wholeSprite(art::roundedRect(132, 84, 18.0f)), Color(0.11f, 0.13f, 0.25f, 0.0f));
     auto card = build::clip("EndOfGame", 0.4f, engine::WrapMode::Once);
-    card->addFloatTrack({"", AnimatedProperty::FloatChannel, "Graphic.alpha"}, {{0.0f, 0.0f}, {0.4f, 0.96f}});
+    card->addFloatTrack({"", AnimatedProperty::FloatChannel, "Graphic.alpha"}, {{0.0f, 0.0f}, {0.4f, 0.9f}});
     card->addVectorTrack({"", AnimatedProperty::LocalScale},
                          {{0.0f, Vec3(0.85f, 0.85f, 1.0f)}, {0.4f, Vec3(1.0f, 1.0f, 1.0f)}},
                          engine::Interpolation::EaseInOut);
     build::triggeredAnimator(panel, "endOfGame", "EndOfGame", card);
     ui.instructionsPanel = &panel;
 
-    GameObject& banner = build::uiObject("InstructionsImage", panel, centered({0, -300}, {640, 130}));
+    // Over the lower part of the canvas, above the joystick.
+    GameObject& banner =
+        build::uiObject("InstructionsImage", panel, centered(Vec2(0, -250) - kCardCentre, {640, 130}));
     build::image(banner, art::wholeSprite(art::roundedRect(128, 26, 12.0f)),
-                 Color(0.12f, 0.14f, 0.26f, 0.8f));
+                 Color(0.11f, 0.13f, 0.25f, 0.82f));
     GameObject& words = build::uiObject("Words", banner, build::stretched());
     build::label(words, "Touch the joystick and drag to aim\nPaint the whole canvas!", 30, Color::white());
     ui.instructionsImage = &banner;
 
-    GameObject& hand = build::uiObject("InstructionsHand", panel, centered({40, -600}, {120, 120}));
-    build::image(hand, art::wholeSprite(art::textureOr("Game/hand", [] { return art::hand(128); })),
+    // The hand's fingertip (near the top middle of its picture) rests on the joystick's centre.
+    const Vec2 joystickCentre{0.0f, kJoystickY - 640.0f};
+    const Vec2 rest = joystickCentre + Vec2(4.0f, -52.0f) - kCardCentre;
+    GameObject& hand = build::uiObject("InstructionsHand", panel, centered(rest, {120, 120}));
+    build::image(hand, art::wholeSprite(art::textureOr("Game/hand_pointer", [] { return art::hand(128); })),
                  Color::white());
     auto tap = build::clip("Tap", 1.0f, engine::WrapMode::Loop);
-    tap->addVectorTrack({"", AnimatedProperty::LocalPosition},
-                        {{0.0f, Vec3(40, -600, 0)}, {0.5f, Vec3(40, -570, 0)}, {1.0f, Vec3(40, -600, 0)}},
+    const Vec3 down{rest.x, rest.y, 0};
+    const Vec3 up{rest.x + 6.0f, rest.y - 26.0f, 0};
+    tap->addVectorTrack({"", AnimatedProperty::LocalPosition}, {{0.0f, up}, {0.5f, down}, {1.0f, up}},
                         engine::Interpolation::EaseInOut);
     build::playingAnimator(hand, "Tap", tap);
     ui.instructionsHand = &hand;
 }
 
-// A round button with an icon and a caption below it.
-GameObject& roundButton(const std::string& name, GameObject& root, Vec2 at, const Color& color,
-                        const art::TexturePtr& icon, const std::string& caption) {
-    GameObject& button = build::uiObject(name, root, centered(at, {150, 150}));
-    build::image(button, art::wholeSprite(art::disc(160)), color, true);
+// A key-shaped button: the picture carries its icon.
+GameObject& keyButton(const std::string& name, GameObject& root, Vec2 at, const char* sprite,
+                      const std::function<art::TexturePtr()>& standIn) {
+    GameObject& button = build::uiObject(name, root, centered(at, {124, 124}));
+    build::image(button, art::interfaceSpriteOr(sprite, standIn), Color::white(), true);
     button.addComponent<engine::Button>();
-    GameObject& glyph = build::uiObject("Icon", button, centered({0, 0}, {84, 84}));
-    build::image(glyph, art::wholeSprite(icon), Color::white());
-    GameObject& text = build::uiObject("Caption", button, centered({0, -100}, {200, 40}));
-    build::label(text, caption, 26, kSoftInk);
     button.setActive(false);
     return button;
 }
 
 GameObject& buildNextSongButton(GameObject& root) {
-    GameObject& card = build::uiObject("NextSongButton", root, centered({0, 20}, {540, 170}));
-    build::image(card, art::wholeSprite(art::roundedRect(108, 34, 14.0f)), Color(0.93f, 0.94f, 0.98f));
+    // The card picture has the thumbnail's square inset on its left (5 % to 95 % of its height).
+    const Vec2 size{560, 150};
+    GameObject& card = build::uiObject("NextSongButton", root, centered(kCardCentre + Vec2(0, 30), size));
+    build::image(card, art::interfaceSpriteOr("song_button", [] { return art::roundedRect(112, 30, 12.0f); }),
+                 Color::white());
     auto& song = card.addComponent<SongButton>();
     auto punch = build::clip("Click", 0.2f, engine::WrapMode::Once);
     punch->addVectorTrack({"", AnimatedProperty::LocalScale},
                           {{0.0f, Vec3(1, 1, 1)}, {0.08f, Vec3(0.92f, 0.92f, 1)}, {0.2f, Vec3(1, 1, 1)}});
     build::triggeredAnimator(card, "click", "Click", punch);
 
-    GameObject& thumb = build::uiObject("Thumbnail", card, centered({-185, 0}, {140, 140}));
+    const float side = size.y * 0.9f;
+    const Vec2 thumbAt{-size.x * 0.5f + size.y * 0.05f + side * 0.5f, 0};
+    GameObject& thumb = build::uiObject("Thumbnail", card, centered(thumbAt, {side, side}));
     song.image = &build::image(thumb, nullptr, Color::white());
-    GameObject& cover = build::uiObject("ThumbnailOverlay", card, centered({-185, 0}, {140, 140}));
-    song.overlay = &build::image(cover, nullptr, Color(1, 1, 1, 0.5f));
-    GameObject& title = build::uiObject("Title", card, centered({35, 26}, {300, 46}));
+    GameObject& cover = build::uiObject("ThumbnailOverlay", card, centered(thumbAt, {side, side}));
+    song.overlay =
+        &build::image(cover, art::interfaceSpriteOr("overlay", [] { return art::roundedRect(64, 64, 8.0f); }),
+                      Color(1, 1, 1, 0.5f));
+    GameObject& frame = build::uiObject("ThumbnailFrame", card, centered(thumbAt, {side, side}));
+    build::image(frame, art::interfaceSpriteOr("thumbnail_frame", [] { return art::ring(64, 4.0f); }),
+                 Color::white());
+    const float textLeft = thumbAt.x + side * 0.5f + 14.0f;
+    const float textWidth = size.x * 0.5f - 124.0f - textLeft;
+    GameObject& title =
+        build::uiObject("Title", card, centered({textLeft + textWidth * 0.5f, 24}, {textWidth, 46}));
     song.songNameLabel =
-        &build::label(title, "", 30, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
-    GameObject& artist = build::uiObject("Artist", card, centered({35, -22}, {300, 38}));
+        &build::label(title, "", 26, kInk, engine::FontStyle::Bold, engine::TextAnchor::MiddleLeft);
+    GameObject& artist =
+        build::uiObject("Artist", card, centered({textLeft + textWidth * 0.5f, -22}, {textWidth, 38}));
     song.artistLabel =
         &build::label(artist, "", 24, kSoftInk, engine::FontStyle::Normal, engine::TextAnchor::MiddleLeft);
-    GameObject& play = build::uiObject("PlayButton", card, centered({205, 0}, {100, 100}));
-    build::image(play, art::interfaceSpriteOr("play", [] { return art::playIcon(128); }),
-                 Color(0.25f, 0.72f, 0.42f), true);
+    GameObject& play = build::uiObject("PlayButton", card, centered({size.x * 0.5f - 70.0f, 0}, {96, 96}));
+    build::image(play, art::interfaceSpriteOr("button_play", [] { return art::playIcon(128); }),
+                 Color::white(), true);
     song.playButton = &play.addComponent<engine::Button>();
-    song.adButtonSprite = art::interfaceSpriteOr("ad_video", [] { return art::videoIcon(128); });
+    song.adButtonSprite = art::interfaceSpriteOr("ad_marker", [] { return art::videoIcon(128); });
     card.setActive(false);
     return card;
 }
 
 void buildResultScreen(InterfaceParts& ui, GameObject& root) {
-    GameObject& ribbon = build::uiObject("ScoreOverlay", root, centered({0, 430}, {680, 140}));
-    build::image(ribbon, art::wholeSprite(art::roundedRect(136, 28, 12.0f)), Color(0.98f, 0.47f, 0.36f));
+    GameObject& ribbon = build::uiObject("ScoreOverlay", root, centered({0, kRibbonY}, {640, 132}));
+    build::image(ribbon, art::wholeSprite(art::roundedRect(128, 26, 12.0f)), Color(0.98f, 0.47f, 0.36f));
     ribbon.setActive(false);
     ui.scoreOverlay = &ribbon;
 
-    GameObject& result = build::uiObject("ResultButton", root, centered({0, 430}, {600, 120}));
+    GameObject& result = build::uiObject("ResultButton", root, centered({0, kRibbonY}, {600, 120}));
     build::image(result, nullptr, Color(1, 1, 1, 0.0f));
     GameObject& verdict = build::uiObject("Verdict", result, build::stretched());
-    build::label(verdict, "Good Job!", 68, Color::white());
+    build::label(verdict, "Good Job!", 66, Color::white());
     result.setActive(false);
     ui.resultButton = &result;
 
-    GameObject& next = build::uiObject("NextSongLabel", root, centered({0, 135}, {400, 40}));
-    build::label(next, "NEXT SONG", 28, kSoftInk);
+    GameObject& next =
+        build::uiObject("NextSongLabel", root, centered(kCardCentre + Vec2(0, 145), {400, 40}));
+    build::label(next, "NEXT SONG", 26, Color(0.85f, 0.88f, 0.96f));
     next.setActive(false);
     ui.nextSongLabel = &next;
     ui.nextSongButton = &buildNextSongButton(root);
 
-    ui.homeButton = &roundButton("HomeButton", root, {-140, -220}, Color(0.36f, 0.55f, 0.95f),
-                                 art::homeIcon(128), "Menu");
-    ui.retryButton = &roundButton("RetryButton", root, {140, -220}, Color(0.98f, 0.62f, 0.25f),
-                                  art::retryIcon(128), "Retry");
+    ui.homeButton = &keyButton("HomeButton", root, kCardCentre + Vec2(-150, -125), "button_home",
+                               [] { return art::homeIcon(128); });
+    ui.retryButton = &keyButton("RetryButton", root, kCardCentre + Vec2(150, -125), "button_retry",
+                                [] { return art::retryIcon(128); });
 }
 
 // The covered percentage at the top; at the end it moves onto the result card (and pulses when
@@ -167,7 +187,7 @@ engine::Text& buildPercentage(GameObject& root) {
     engine::Text& text = build::label(badge, "0%", 64, kInk);
 
     const Vec3 top{0, 545, 0};
-    const Vec3 onCard{0, 265, 0};
+    const Vec3 onCard{0, kRibbonY - 165.0f, 0};
     auto center = build::clip("AnimateCenter", 0.5f, engine::WrapMode::Once);
     center->addVectorTrack({"", AnimatedProperty::LocalPosition}, {{0.0f, top}, {0.5f, onCard}},
                            engine::Interpolation::EaseInOut);

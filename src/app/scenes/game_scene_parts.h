@@ -20,15 +20,24 @@ namespace app {
 class ShotStatistics;
 
 // Pictures used by more than one part, loaded (or drawn) once per level.
+// The optional ones are null when the content lacks them; the scene then builds a stand-in.
 struct SceneArt {
     std::vector<art::TexturePtr> splashes;       // the mask's splash shapes, full size
     std::vector<art::TexturePtr> cloudSplashes;  // small copies for painting clouds
     art::TexturePtr initialMask;
     art::TexturePtr cloud;
     art::TexturePtr softDot;
-    art::TexturePtr confetti;
+    art::TexturePtr droplet;
+    art::TexturePtr spark;
+    std::array<art::TexturePtr, 4> confetti;
     art::TexturePtr locator;
-    art::TexturePtr bird;
+    art::TexturePtr birdLeftToRight;
+    art::TexturePtr birdRightToLeft;
+    art::TexturePtr character;   // optional
+    art::TexturePtr cannonBase;  // optional
+    art::TexturePtr paintBall;   // optional
+    art::TexturePtr easel;       // optional
+    art::TexturePtr frame;       // optional: a frame whose opening is the canvas at 2 units per 100 px
 };
 
 SceneArt loadSceneArt();

@@ -42,7 +42,7 @@ engine::ObjectTemplate bulletTemplate(ShotStatistics& statistics) {
 }
 
 engine::ObjectTemplate splashParticlesTemplate(const SceneArt& art) {
-    const art::TexturePtr dot = art.softDot;
+    const art::TexturePtr dot = art.droplet;
     return {"SplashParticles", [dot]() -> GameObject& {
                 GameObject& o = build::object("SplashParticles", nullptr);
                 auto& p = o.addComponent<engine::ParticleSystem>();
@@ -97,7 +97,7 @@ engine::ObjectTemplate locatorTemplate(const SceneArt& art) {
 // to right. The root takes the level's height; its own clip moves only its x.
 engine::ObjectTemplate birdTemplate(const std::string& name, float direction, const SceneArt& art) {
     const art::TexturePtr cloudTexture = art.cloud;
-    const art::TexturePtr birdTexture = art.bird;
+    const art::TexturePtr birdTexture = direction > 0.0f ? art.birdLeftToRight : art.birdRightToLeft;
     const std::vector<art::TexturePtr> splashes = art.cloudSplashes;
     return {
         name, [=]() -> GameObject& {

@@ -31,6 +31,9 @@ const Color kGold{0.96f, 0.77f, 0.3f};
 const Color kCannonBlue{0.2f, 0.28f, 0.5f};
 const Color kSkyTop{0.42f, 0.66f, 0.93f};
 const Color kHorizon{0.99f, 0.93f, 0.82f};
+// The meadow lies well below the canvas, so the easel's legs show under it.
+constexpr float kGroundY = -5.0f;
+constexpr float kFlowerY = kGroundY + 0.15f;
 
 GameObject& texturedQuad(const std::string& name, const art::TexturePtr& texture, const Color& color,
                          const Pose& pose) {
@@ -73,35 +76,88 @@ void buildBackdrop(const SceneArt& art) {
     // The meadow: its texture runs from the near edge (bottom) to the far edge (top).
     texturedQuad("Meadow",
                  art::verticalGradient(4, 128, Color(0.38f, 0.62f, 0.3f), Color(0.6f, 0.77f, 0.48f)),
-                 Color::white(), {{-0.1f, -3.0f, 20.0f}, {90.0f, 0, 0}, {120.0f, 100.0f, 1.0f}});
-    // Flowers around the easel.
+                 Color::white(), {{-0.1f, kGroundY, 20.0f}, {90.0f, 0, 0}, {120.0f, 100.0f, 1.0f}});
+    // Flowers and paint pots in the grass around the easel.
     const std::array<Color, 4> petals{Color(0.95f, 0.35f, 0.4f), Color(1.0f, 0.85f, 0.3f),
                                       Color(0.7f, 0.5f, 0.95f), Color(1.0f, 1.0f, 1.0f)};
-    for (int i = 0; i < 14; ++i) {
-        const float a = static_cast<float>(i) * 2.39996f;
-        const float x = std::sin(a) * (5.0f + static_cast<float>(i % 5)) - 0.1f;
-        const float z = 12.5f + static_cast<float>((i * 7) % 9) * 0.6f;
-        build::mesh("Flower" + std::to_string(i), nullptr, PrimitiveShape::Sphere,
-                    petals[static_cast<std::size_t>(i) % 4],
-                    {{x, -2.85f, z}, {0, 0, 0}, {0.35f, 0.25f, 0.35f}});
+    const std::array<Vec3, 6> flowers{Vec3(-8.5f, kFlowerY, 15.0f), Vec3(-7.2f, kFlowerY, 13.0f),
+                                      Vec3(7.4f, kFlowerY, 14.0f),  Vec3(8.8f, kFlowerY, 16.0f),
+                                      Vec3(-4.0f, kFlowerY, 10.0f), Vec3(4.6f, kFlowerY, 9.0f)};
+    for (std::size_t i = 0; i < flowers.size(); ++i) {
+        build::mesh("Flower" + std::to_string(i), nullptr, PrimitiveShape::Sphere, petals[i % petals.size()],
+                    {flowers[i], {0, 0, 0}, {0.45f, 0.3f, 0.45f}});
+    }
+    const std::array<Color, 3> pots{Color(0.9f, 0.25f, 0.3f), Color(0.25f, 0.55f, 0.9f),
+                                    Color(1.0f, 0.8f, 0.25f)};
+    for (std::size_t i = 0; i < pots.size(); ++i) {
+        const float x = layout::kCanvasCenter.x + 6.6f + static_cast<float>(i) * 0.8f;
+        build::mesh(
+            "PaintPot" + std::to_string(i), nullptr, PrimitiveShape::Cylinder, pots[i],
+            {{x, kGroundY + 0.3f, 16.8f - static_cast<float>(i) * 0.5f}, {0, 0, 0}, {0.6f, 0.6f, 0.6f}});
     }
     // The knoll the cannon stands on.
     build::mesh("Knoll", nullptr, PrimitiveShape::Sphere, Color(0.4f, 0.64f, 0.32f),
                 {{-0.1f, -1.6f, -2.2f}, {0, 0, 0}, {9.5f, 5.0f, 6.5f}});
 }
 
-void buildEasel(WorldParts& w, const SceneArt& art) {
+GameObject& spriteObject(const std::string& name, GameObject* parent, const art::TexturePtr& texture,
+                         const Pose& pose, const Color& color = Color::white()) {
+    GameObject& o = build::object(name, parent, pose);
+    auto& sprite = o.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = art::wholeSprite(texture);
+    sprite.color = color;
+    return o;
+}
+
+// A wooden easel and frame drawn in boxes, for content without the easel pictures.
+void buildBoxEasel() {
     const Vec3 c = layout::kCanvasCenter;
     const float half = layout::kCanvasSize * 0.5f;
-    // Legs first: they stand behind the canvas.
     build::mesh("EaselLegLeft", nullptr, PrimitiveShape::Cube, kWood,
                 {{c.x - half + 1.2f, 2.9f, c.z + 0.45f}, {0, 0, -8.0f}, {0.32f, 12.4f, 0.3f}});
     build::mesh("EaselLegRight", nullptr, PrimitiveShape::Cube, kWood,
                 {{c.x + half - 1.2f, 2.9f, c.z + 0.45f}, {0, 0, 8.0f}, {0.32f, 12.4f, 0.3f}});
-    build::mesh("EaselLegBack", nullptr, PrimitiveShape::Cube, kDarkWood,
-                {{c.x, 3.4f, c.z + 2.4f}, {-18.0f, 0, 0}, {0.3f, 13.0f, 0.3f}});
     build::mesh("EaselTop", nullptr, PrimitiveShape::Cube, kWood,
                 {{c.x, c.y + half + 0.7f, c.z + 0.3f}, {0, 0, 0}, {2.2f, 0.4f, 0.34f}});
+    const float frame = 0.36f;
+    const float frameZ = c.z + 0.05f;
+    build::mesh("FrameTop", nullptr, PrimitiveShape::Cube, kWood,
+                {{c.x, c.y + half + frame * 0.5f, frameZ},
+                 {0, 0, 0},
+                 {layout::kCanvasSize + 2 * frame, frame, 0.4f}});
+    build::mesh("FrameBottom", nullptr, PrimitiveShape::Cube, kWood,
+                {{c.x, c.y - half - frame * 0.5f, frameZ},
+                 {0, 0, 0},
+                 {layout::kCanvasSize + 2 * frame, frame, 0.4f}});
+    build::mesh("FrameLeft", nullptr, PrimitiveShape::Cube, kWood,
+                {{c.x - half - frame * 0.5f, c.y, frameZ}, {0, 0, 0}, {frame, layout::kCanvasSize, 0.4f}});
+    build::mesh("FrameRight", nullptr, PrimitiveShape::Cube, kWood,
+                {{c.x + half + frame * 0.5f, c.y, frameZ}, {0, 0, 0}, {frame, layout::kCanvasSize, 0.4f}});
+    build::mesh("Ledge", nullptr, PrimitiveShape::Cube, kDarkWood,
+                {{c.x, c.y - half - frame - 0.14f, c.z - 0.25f},
+                 {0, 0, 0},
+                 {layout::kCanvasSize + 1.6f, 0.28f, 1.0f}});
+}
+
+void buildEasel(WorldParts& w, const SceneArt& art) {
+    const Vec3 c = layout::kCanvasCenter;
+    if (art.easel && art.frame) {
+        // The frame's opening is its texture less 64 px; it is scaled so the opening is the canvas.
+        const float frameScale = layout::kCanvasSize * 100.0f / static_cast<float>(art.frame->width() - 64);
+        const float frameHalf = static_cast<float>(art.frame->height()) * frameScale / 200.0f;
+        // The easel's ledge (at 168 of its 768 px from the bottom) carries the frame; its clamp
+        // holds the frame's top.
+        const float sy = (2.0f * frameHalf) * 100.0f / (0.72f * static_cast<float>(art.easel->height()));
+        const float sx = sy * 1.3f;
+        const float ledge = 0.22f * static_cast<float>(art.easel->height()) * sy / 100.0f;
+        const float easelHalf = static_cast<float>(art.easel->height()) * sy / 200.0f;
+        spriteObject("Easel", nullptr, art.easel,
+                     {{c.x, c.y - frameHalf - ledge + easelHalf, c.z + 0.3f}, {0, 0, 0}, {sx, sy, 1.0f}});
+        spriteObject("CanvasFrame", nullptr, art.frame,
+                     {{c.x, c.y, c.z - 0.06f}, {0, 0, 0}, {frameScale, frameScale, 1.0f}});
+    } else {
+        buildBoxEasel();
+    }
 
     // The canvas. Its renderer's bounds are the canvas the aiming measures: exactly the painting.
     GameObject& surface =
@@ -124,34 +180,6 @@ void buildEasel(WorldParts& w, const SceneArt& art) {
     mask.initial_mask = art.initialMask;
     mask.splashes = art.splashes;
     w.maskTexture = &mask;
-
-    // Frame and ledge, around the canvas, never in front of it.
-    const float frame = 0.36f;
-    const float frameZ = c.z + 0.05f;
-    build::mesh("FrameTop", nullptr, PrimitiveShape::Cube, kWood,
-                {{c.x, c.y + half + frame * 0.5f, frameZ},
-                 {0, 0, 0},
-                 {layout::kCanvasSize + 2 * frame, frame, 0.4f}});
-    build::mesh("FrameBottom", nullptr, PrimitiveShape::Cube, kWood,
-                {{c.x, c.y - half - frame * 0.5f, frameZ},
-                 {0, 0, 0},
-                 {layout::kCanvasSize + 2 * frame, frame, 0.4f}});
-    build::mesh("FrameLeft", nullptr, PrimitiveShape::Cube, kWood,
-                {{c.x - half - frame * 0.5f, c.y, frameZ}, {0, 0, 0}, {frame, layout::kCanvasSize, 0.4f}});
-    build::mesh("FrameRight", nullptr, PrimitiveShape::Cube, kWood,
-                {{c.x + half + frame * 0.5f, c.y, frameZ}, {0, 0, 0}, {frame, layout::kCanvasSize, 0.4f}});
-    build::mesh("Ledge", nullptr, PrimitiveShape::Cube, kDarkWood,
-                {{c.x, c.y - half - frame - 0.14f, c.z - 0.25f},
-                 {0, 0, 0},
-                 {layout::kCanvasSize + 1.6f, 0.28f, 1.0f}});
-    // Paint pots on the ledge.
-    const std::array<Color, 3> pots{Color(0.9f, 0.25f, 0.3f), Color(0.25f, 0.55f, 0.9f),
-                                    Color(1.0f, 0.8f, 0.25f)};
-    for (std::size_t i = 0; i < pots.size(); ++i) {
-        const float x = c.x + half - 0.6f - static_cast<float>(i) * 0.75f;
-        build::mesh("PaintPot" + std::to_string(i), nullptr, PrimitiveShape::Cylinder, pots[i],
-                    {{x, c.y - half - frame + 0.22f, c.z - 0.4f}, {0, 0, 0}, {0.5f, 0.45f, 0.5f}});
-    }
 }
 
 engine::ParticleSystem& addParticles(GameObject& o, const art::TexturePtr& texture, engine::BlendMode blend) {
@@ -163,17 +191,47 @@ engine::ParticleSystem& addParticles(GameObject& o, const art::TexturePtr& textu
     return particles;
 }
 
-void buildCannon(WorldParts& w, const SceneArt& art) {
-    GameObject& cart =
-        build::object("Cannon", nullptr, {{layout::kBarrelPivot.x, 0.0f, layout::kBarrelPivot.z}});
-    build::mesh("Cart", &cart, PrimitiveShape::Cube, kDarkWood,
-                {{0, 2.15f, 0}, {0, 0, 0}, {1.4f, 0.6f, 2.0f}});
+// The painter in primitives, for content without his picture; he faces the player.
+GameObject& buildBoxPainter() {
+    GameObject& painter = build::object("Chibiman", nullptr, {{1.75f, 0.85f, -2.7f}, {0, 180.0f, 0}});
+    GameObject& figure = build::object("Figure", &painter);
+    const Color smock(0.96f, 0.95f, 0.9f);
+    build::mesh("Legs", &figure, PrimitiveShape::Cylinder, Color(0.22f, 0.26f, 0.4f),
+                {{0, 0.2f, 0}, {0, 0, 0}, {0.5f, 0.4f, 0.42f}});
+    build::mesh("Smock", &figure, PrimitiveShape::Cylinder, smock,
+                {{0, 0.65f, 0}, {0, 0, 0}, {0.74f, 0.5f, 0.64f}});
+    build::mesh("Head", &figure, PrimitiveShape::Sphere, Color(0.99f, 0.84f, 0.72f),
+                {{0, 1.28f, 0}, {0, 0, 0}, {0.8f, 0.78f, 0.78f}});
+    build::mesh("Beret", &figure, PrimitiveShape::Sphere, Color(0.86f, 0.22f, 0.27f),
+                {{0.06f, 1.62f, 0}, {0, 0, -8.0f}, {0.82f, 0.24f, 0.82f}});
     for (int side = -1; side <= 1; side += 2) {
         const auto s = static_cast<float>(side);
-        build::mesh(side < 0 ? "WheelLeft" : "WheelRight", &cart, PrimitiveShape::Cylinder, kWood,
-                    {{0.88f * s, 1.75f, -0.1f}, {0, 0, 90.0f}, {1.5f, 0.22f, 1.5f}});
-        build::mesh(side < 0 ? "HubLeft" : "HubRight", &cart, PrimitiveShape::Sphere, kGold,
-                    {{1.0f * s, 1.75f, -0.1f}, {0, 0, 0}, {0.3f, 0.3f, 0.3f}});
+        build::mesh("Eye", &figure, PrimitiveShape::Sphere, Color(0.1f, 0.1f, 0.14f),
+                    {{0.15f * s, 1.33f, 0.36f}, {0, 0, 0}, {0.1f, 0.12f, 0.06f}});
+    }
+    return painter;
+}
+
+void buildCannon(WorldParts& w, const SceneArt& art) {
+    if (art.cannonBase) {
+        // The carriage picture faces the player; the barrel comes out of its socket at the top.
+        const float scale = 1.5f;
+        const float half = static_cast<float>(art.cannonBase->height()) * scale / 200.0f;
+        spriteObject(
+            "Cannon", nullptr, art.cannonBase,
+            {{layout::kBarrelPivot.x, layout::kBarrelPivot.y - half + 0.15f, layout::kBarrelPivot.z + 0.1f},
+             {0, 0, 0},
+             {scale, scale, 1.0f}});
+    } else {
+        GameObject& cart =
+            build::object("Cannon", nullptr, {{layout::kBarrelPivot.x, 0.0f, layout::kBarrelPivot.z}});
+        build::mesh("Cart", &cart, PrimitiveShape::Cube, kDarkWood,
+                    {{0, 2.15f, 0}, {0, 0, 0}, {1.4f, 0.6f, 2.0f}});
+        for (int side = -1; side <= 1; side += 2) {
+            const auto s = static_cast<float>(side);
+            build::mesh(side < 0 ? "WheelLeft" : "WheelRight", &cart, PrimitiveShape::Cylinder, kWood,
+                        {{0.88f * s, 1.75f, -0.1f}, {0, 0, 90.0f}, {1.5f, 0.22f, 1.5f}});
+        }
     }
 
     // The barrel turns about its pivot; the recoil moves its parts back along the bore.
@@ -195,7 +253,7 @@ void buildCannon(WorldParts& w, const SceneArt& art) {
 
     // The muzzle burst, tinted with each ball's colour.
     GameObject& flash = build::object("MuzzleFlash", &barrel, {{0, 0, 0.85f}});
-    auto& burst = addParticles(flash, art.softDot, engine::BlendMode::Alpha);
+    auto& burst = addParticles(flash, art.spark, engine::BlendMode::Alpha);
     burst.playOnAwake = false;
     burst.looping = false;
     burst.duration = 0.2f;
@@ -211,46 +269,27 @@ void buildCannon(WorldParts& w, const SceneArt& art) {
     burst.simulationSpace = engine::SimulationSpace::World;
 
     // The painter who works the cannon, facing the player; the aiming turns him.
-    GameObject& painter = build::object("Chibiman", nullptr, {{1.75f, 0.85f, -2.7f}, {0, 180.0f, 0}});
-    GameObject& figure = build::object("Figure", &painter);
-    build::mesh("Legs", &figure, PrimitiveShape::Cylinder, Color(0.22f, 0.26f, 0.4f),
-                {{0, 0.2f, 0}, {0, 0, 0}, {0.5f, 0.4f, 0.42f}});
-    build::mesh("Smock", &figure, PrimitiveShape::Cylinder, Color(0.96f, 0.95f, 0.9f),
-                {{0, 0.65f, 0}, {0, 0, 0}, {0.74f, 0.5f, 0.64f}});
-    build::mesh("PaintSpot", &figure, PrimitiveShape::Sphere, Color(0.3f, 0.6f, 0.95f),
-                {{0.16f, 0.72f, 0.3f}, {0, 0, 0}, {0.14f, 0.14f, 0.08f}});
-    build::mesh("ArmLeft", &figure, PrimitiveShape::Cylinder, Color(0.96f, 0.95f, 0.9f),
-                {{-0.42f, 0.66f, 0}, {0, 0, -28.0f}, {0.16f, 0.42f, 0.16f}});
-    build::mesh("ArmRight", &figure, PrimitiveShape::Cylinder, Color(0.96f, 0.95f, 0.9f),
-                {{0.42f, 0.66f, 0}, {0, 0, 28.0f}, {0.16f, 0.42f, 0.16f}});
-    build::mesh("Head", &figure, PrimitiveShape::Sphere, Color(0.99f, 0.84f, 0.72f),
-                {{0, 1.28f, 0}, {0, 0, 0}, {0.8f, 0.78f, 0.78f}});
-    build::mesh("Beret", &figure, PrimitiveShape::Sphere, Color(0.86f, 0.22f, 0.27f),
-                {{0.06f, 1.62f, 0}, {0, 0, -8.0f}, {0.82f, 0.24f, 0.82f}});
-    build::mesh("BeretTip", &figure, PrimitiveShape::Sphere, Color(0.86f, 0.22f, 0.27f),
-                {{0.08f, 1.76f, 0}, {0, 0, 0}, {0.12f, 0.12f, 0.12f}});
-    for (int side = -1; side <= 1; side += 2) {
-        const auto s = static_cast<float>(side);
-        build::mesh("Eye", &figure, PrimitiveShape::Sphere, Color(0.1f, 0.1f, 0.14f),
-                    {{0.15f * s, 1.33f, 0.36f}, {0, 0, 0}, {0.1f, 0.12f, 0.06f}});
-        build::mesh("Cheek", &figure, PrimitiveShape::Sphere, Color(1.0f, 0.6f, 0.6f),
-                    {{0.25f * s, 1.2f, 0.31f}, {0, 0, 0}, {0.12f, 0.08f, 0.05f}});
+    GameObject* painter = nullptr;
+    if (art.character) {
+        painter = &build::object("Chibiman", nullptr, {{1.95f, 1.85f, -2.8f}});
+        GameObject& figure = build::object("Figure", painter);
+        spriteObject("Picture", &figure, art.character, {{0, 0, 0}, {0, 0, 0}, {1.25f, 1.25f, 1.0f}});
+    } else {
+        painter = &buildBoxPainter();
     }
-    build::mesh("Smile", &figure, PrimitiveShape::Sphere, Color(0.7f, 0.25f, 0.3f),
-                {{0, 1.14f, 0.37f}, {0, 0, 0}, {0.16f, 0.05f, 0.04f}});
     auto hop = build::clip("Hop", 0.18f, engine::WrapMode::Once);
     hop->addFloatTrack({"Figure", engine::AnimatedProperty::LocalScaleY},
                        {{0.0f, 1.0f}, {0.06f, 0.86f}, {0.18f, 1.0f}});
     hop->addFloatTrack({"Figure", engine::AnimatedProperty::LocalPositionY},
                        {{0.0f, 0.0f}, {0.09f, 0.12f}, {0.18f, 0.0f}});
-    build::triggeredAnimator(painter, "shoot", "Hop", hop);
-    auto& chibiman = painter.addComponent<Chibiman>();
+    build::triggeredAnimator(*painter, "shoot", "Hop", hop);
+    auto& chibiman = painter->addComponent<Chibiman>();
     chibiman.shootParticleSystem = &flash;
     chibiman.backfireAnimator = &backfire;
-    w.chibiman = &painter;
+    w.chibiman = painter;
 }
 
-void buildBallTank(WorldParts& w) {
+void buildBallTank(WorldParts& w, const SceneArt& art) {
     const Vec3 at{-2.95f, 0.5f, -2.55f};
     build::mesh("BallTankBase", nullptr, PrimitiveShape::Cube, kDarkWood,
                 {at, {0, 0, 0}, {1.55f, 0.2f, 1.1f}});
@@ -272,12 +311,21 @@ void buildBallTank(WorldParts& w) {
         for (int col = 0; col < across; ++col) {
             const float x = (static_cast<float>(col) - static_cast<float>(across - 1) * 0.5f) * 0.42f;
             const float z = (row % 2 == 0 ? -0.12f : 0.12f);
-            GameObject& ball = build::mesh(
-                "PaintBall" + std::to_string(n), &tank, PrimitiveShape::Sphere,
-                palette[static_cast<std::size_t>(n) % palette.size()],
-                {{x, 0.32f + 0.4f * static_cast<float>(row), z}, {0, 0, 0}, {0.42f, 0.42f, 0.42f}});
-            ball.getComponent<engine::MeshRenderer>()->material().emissionProperty = "_EmissiveColor";
-            ball.addComponent<PaintBall>();
+            const Pose pose{{x, 0.32f + 0.4f * static_cast<float>(row), z}, {0, 0, 0}, {0.42f, 0.42f, 0.42f}};
+            const Color color = palette[static_cast<std::size_t>(n) % palette.size()];
+            const std::string name = "PaintBall" + std::to_string(n);
+            GameObject* ball = nullptr;
+            if (art.paintBall) {
+                // The picture is 128 px: at 0.42 units it is scaled to a 0.42-unit ball.
+                Pose sprite = pose;
+                sprite.scale = Vec3(0.42f * 100.0f / static_cast<float>(art.paintBall->width()));
+                ball = &spriteObject(name, &tank, art.paintBall, sprite);
+                ball->getComponent<engine::SpriteRenderer>()->material().setColor("_Color", color);
+            } else {
+                ball = &build::mesh(name, &tank, PrimitiveShape::Sphere, color, pose);
+            }
+            ball->getComponent<engine::Renderer>()->material().emissionProperty = "_EmissiveColor";
+            ball->addComponent<PaintBall>();
             ++n;
         }
     }
@@ -314,7 +362,7 @@ void buildConfetti(WorldParts& w, const SceneArt& art) {
     for (std::size_t i = 0; i < sprays.size(); ++i) {
         GameObject& o =
             build::object("ConfettiParticleSystem" + std::to_string(i + 1), nullptr, {sprays[i].position});
-        auto& p = addParticles(o, art.confetti, engine::BlendMode::Alpha);
+        auto& p = addParticles(o, art.confetti[i], engine::BlendMode::Alpha);
         p.duration = 2.0f;
         p.looping = true;
         p.playOnAwake = true;
@@ -365,7 +413,7 @@ WorldParts buildWorld(const SceneArt& art) {
     buildBackdrop(art);
     buildEasel(w, art);
     buildCannon(w, art);
-    buildBallTank(w);
+    buildBallTank(w, art);
     buildConfetti(w, art);
     buildSounds(w);
     return w;

@@ -1,0 +1,206 @@
+// A whole 30-second level of the game scene with the autoplay pilot, on the headless backend,
+// against real time: the time from the scene load to the result screen, split into phases by
+// timers that wrap the physics step (with the contacts it reports), the contact handling of
+// the level (stamps into the mask and, from 95 %, the empty-spot searches), the pilot, and the
+// start (scene build, music decode, painting, mask, notes). Needs the built assets
+// (SPLASHCANVAS_ASSETS or the build's assets folder); the song is LEVEL_BENCH_SONG or the
+// default song. The split of the contact handling into stamps and searches comes from a
+// profiler run (bench/README.md).
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/pilot/autoplay_pilot.h"
+#include "app/pilot/level_run.h"
+#include "engine/backend/headless/headless_engine.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_delegate.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_module.h"
+#include "gameplay/bullet.h"
+#include "gameplay/game_view_controller.h"
+#include "gameplay/mask_texture.h"
+
+#ifndef SC_BUILT_ASSETS_DIR
+#define SC_BUILT_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Phases {
+    double physics = 0;   // the physics step, contacts included
+    double contacts = 0;  // the level's handling of the contacts
+    double pilot = 0;
+    double frames = 0;  // every frame after the first
+    double start = 0;   // scene load and the first frame
+    double simulated = 0;
+    int levels = 0;
+};
+
+double since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Engine modules placed on both sides of the physics module: their fixed steps bracket it.
+class PhysicsTimerStart final : public engine::EngineModule {
+public:
+    explicit PhysicsTimerStart(Clock::time_point& start) : start_(start) {}
+    void fixedStep() override { start_ = Clock::now(); }
+
+private:
+    Clock::time_point& start_;
+};
+
+class PhysicsTimerStop final : public engine::EngineModule {
+public:
+    PhysicsTimerStop(Clock::time_point& start, double& total) : start_(start), total_(total) {}
+    void fixedStep() override { total_ += since(start_); }
+
+private:
+    Clock::time_point& start_;
+    double& total_;
+};
+
+// Stands between each ball and the level, timing the level's handling of its contacts.
+class ContactTimer final : public engine::Behaviour, public GameDelegate {
+public:
+    engine::Ref<GameViewController> level;
+    double* total = nullptr;
+    int seenShots = 0;
+
+    void bulletCollisionOccured(engine::GameObject& bullet, const engine::Collision& collisionData) override {
+        GameViewController* l = level.get();
+        if (!l) return;
+        const auto t = Clock::now();
+        l->bulletCollisionOccured(bullet, collisionData);
+        *total += since(t);
+    }
+
+    // After the level's step: the ball fired this frame reports to this timer instead.
+    void update() override {
+        GameViewController* l = level.get();
+        if (!l || l->currentShootingNote == seenShots) return;
+        seenShots = l->currentShootingNote;
+        const auto roots = gameObject().scene()->rootObjects();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            if (auto* b = (*it)->getComponent<Bullet>()) {
+                b->gameDelegate = engine::Ref<GameDelegate>(this);
+                break;
+            }
+        }
+    }
+};
+
+// Two behaviours around the pilot, in update order.
+class StampedBehaviour final : public engine::Behaviour {
+public:
+    Clock::time_point* start = nullptr;
+    double* total = nullptr;
+    void update() override {
+        if (total) {
+            *total += since(*start);
+        } else {
+            *start = Clock::now();
+        }
+    }
+};
+
+fs::path assetsDir() {
+    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env && *env) return env;
+    return SC_BUILT_ASSETS_DIR;
+}
+
+std::string song() {
+    if (const char* env = std::getenv("LEVEL_BENCH_SONG"); env && *env) return env;
+    return "CanonInD_Pachelbel_30s";
+}
+
+Phases playOneLevel(const fs::path& writable) {
+    Phases p;
+    Clock::time_point physicsStart;
+    Clock::time_point pilotStart;
+    engine::Engine engine(app::headlessLevelConfig(assetsDir(), writable, 1));
+    // The physics module first, bracketed; the rest as the headless backend adds them.
+    engine.addModule(std::make_unique<PhysicsTimerStart>(physicsStart));
+    engine.addModule(std::make_unique<engine::PhysicsModule>());
+    engine.addModule(std::make_unique<PhysicsTimerStop>(physicsStart, p.physics));
+    engine::headless::addStandardModules(engine);
+
+    app::LevelRunOptions options;
+    options.song = song();
+    options.autoplay = false;  // placed below, between its timers
+    const auto started = Clock::now();
+    GameViewController* level = app::startLevel(engine, options);
+    if (!level) return p;
+    const engine::Ref<GameViewController> levelRef = level;
+    auto& timers = engine::GameObject::create("BenchTimers");
+    auto& contacts = timers.addComponent<ContactTimer>();
+    contacts.level = level;
+    contacts.total = &p.contacts;
+    timers.addComponent<StampedBehaviour>().start = &pilotStart;
+    auto& pilotObject = engine::GameObject::create("AutoplayPilot");
+    pilotObject.addComponent<app::AutoplayPilot>().level = level;
+    auto& after = engine::GameObject::create("BenchTimersAfter").addComponent<StampedBehaviour>();
+    after.start = &pilotStart;
+    after.total = &p.pilot;
+
+    engine.runFrame();
+    p.start = since(started);
+    const double physicsAtStart = p.physics;
+    const double pilotAtStart = p.pilot;
+    const auto framesStart = Clock::now();
+    engine.runUntil([&] { return app::resultShown(levelRef.get()); }, 60 * 180);
+    p.frames = since(framesStart);
+    p.physics -= physicsAtStart;
+    p.pilot -= pilotAtStart;
+    p.simulated = engine.clock().time();
+    p.levels = 1;
+    return p;
+}
+
+void BM_WholeLevelWithPilot(benchmark::State& state) {
+    if (!fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) {
+        state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
+        return;
+    }
+    engine::Log::setStderr(false);
+    const fs::path writable = fs::temp_directory_path() / "splashcanvas-level-bench";
+    Phases sum;
+    for (auto _ : state) {
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        const Phases p = playOneLevel(writable);
+        sum.physics += p.physics;
+        sum.contacts += p.contacts;
+        sum.pilot += p.pilot;
+        sum.frames += p.frames;
+        sum.start += p.start;
+        sum.simulated += p.simulated;
+        sum.levels += p.levels;
+    }
+    fs::remove_all(writable);
+    engine::Log::setStderr(true);
+    if (sum.levels == 0 || sum.frames <= 0) return;
+    const double wall = sum.frames + sum.start;
+    state.counters["x_real_time"] = sum.simulated / wall;
+    state.counters["x_real_time_frames"] = sum.simulated / sum.frames;
+    state.counters["start_ms"] = 1000.0 * sum.start / sum.levels;
+    state.counters["frames_ms"] = 1000.0 * sum.frames / sum.levels;
+    // Shares of the frames after the start.
+    state.counters["pct_contacts"] = 100.0 * sum.contacts / sum.frames;
+    state.counters["pct_physics_only"] = 100.0 * (sum.physics - sum.contacts) / sum.frames;
+    state.counters["pct_pilot"] = 100.0 * sum.pilot / sum.frames;
+    state.counters["pct_rest"] = 100.0 * (sum.frames - sum.physics - sum.pilot) / sum.frames;
+}
+BENCHMARK(BM_WholeLevelWithPilot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,171 @@
+// splashcanvas-tool validate: plays every song of the catalog with the autoplay pilot on the
+// headless backend (a fresh engine and writable folder per song) and tells whether each level
+// can be won: the verdict must be at least "So Close!", and should be "Good Job!".
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/pilot/level_run.h"
+#include "app/tool/command_registry.h"
+#include "engine/core/log.h"
+#include "frontend/catalog/songs_list.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ValidateOptions {
+    bool json = false;
+    std::string assets;
+    std::uint64_t seed = 1;
+    std::vector<std::string> songs;
+};
+
+fs::path assetsFolder(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env && *env) return env;
+    // The build writes the assets beside src/: <build>/src/app/splashcanvas-tool and <build>/assets.
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) return self.parent_path().parent_path().parent_path() / "assets";
+    return "assets";
+}
+
+// A bar redrawn in place on a terminal; one line per song otherwise (logs, pipes).
+void progress(std::size_t done, std::size_t total, const std::string& song) {
+    if (!isatty(STDERR_FILENO)) {
+        if (done < total) std::cerr << "validate: " << done + 1 << "/" << total << " " << song << "\n";
+        return;
+    }
+    constexpr int kWidth = 30;
+    const int filled = total == 0 ? kWidth : static_cast<int>(kWidth * done / total);
+    std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << done << "/" << total
+              << " " << song << "\x1b[K" << std::flush;
+}
+
+bool winnable(const app::LevelReport& r) {
+    return r.resultShown && (r.verdict == "Good Job!" || r.verdict == "So Close!");
+}
+
+std::string percent(float value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+
+void printTable(const std::vector<app::LevelReport>& reports) {
+    std::printf("%-42s %5s %6s %8s %6s %9s  %-11s %6s\n", "song", "notes", "splash", "covered", "cloud",
+                "finished", "verdict", "time");
+    for (const app::LevelReport& r : reports) {
+        const std::string finished =
+            r.ballsToFinish > 0 ? std::to_string(r.ballsToFinish) + "/" + std::to_string(r.ballsFired) : "-";
+        std::printf("%-42s %5d %6d %7s%% %6d %9s  %-11s %5.2fs\n", r.song.c_str(), r.notes, r.splashSize,
+                    percent(r.percentCovered).c_str(), r.cloudHits, finished.c_str(),
+                    r.resultShown ? r.verdict.c_str() : "(none)", r.wallSeconds);
+    }
+}
+
+int run(const ValidateOptions& options) {
+    const fs::path assets = assetsFolder(options.assets);
+    if (!fs::is_directory(assets / "Resources") || !fs::is_directory(assets / "StreamingAssets")) {
+        std::cerr << "validate: no built assets in " << assets.string() << " (give --assets DIR)\n";
+        return 2;
+    }
+    std::vector<std::string> songs = options.songs;
+    if (songs.empty()) {
+        for (int i = 0; i < SongsList::getSongsCount(); ++i) songs.push_back(SongsList::getSongAt(i));
+    }
+    for (const std::string& song : songs) {
+        if (SongsList::getIndexFromName(song) < 0) {
+            std::cerr << "validate: not a song of the catalog: " << song << "\n";
+            return 2;
+        }
+    }
+
+    engine::Log::setStderr(false);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<app::LevelReport> reports;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        progress(i, songs.size(), songs[i]);
+        app::LevelRunOptions run;
+        run.song = songs[i];
+        run.autoplay = true;
+        run.seed = options.seed;
+        run.assetsDir = assets;
+        reports.push_back(app::runLevel(run));
+    }
+    progress(songs.size(), songs.size(), "");
+    if (isatty(STDERR_FILENO)) std::cerr << "\n";
+    engine::Log::setStderr(true);
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    int good = 0;
+    int close = 0;
+    int failed = 0;
+    for (const app::LevelReport& r : reports) {
+        if (r.resultShown && r.verdict == "Good Job!") {
+            ++good;
+        } else if (winnable(r)) {
+            ++close;
+        } else {
+            ++failed;
+        }
+    }
+    if (options.json) {
+        nlohmann::ordered_json doc;
+        doc["songs"] = nlohmann::ordered_json::array();
+        for (const app::LevelReport& r : reports)
+            doc["songs"].push_back(nlohmann::ordered_json::parse(r.toJson()));
+        doc["goodJob"] = good;
+        doc["soClose"] = close;
+        doc["failed"] = failed;
+        doc["seconds"] = std::round(total * 100.0) / 100.0;
+        std::cout << doc.dump(2) << "\n";
+    } else {
+        printTable(reports);
+        std::printf("%d Good Job!, %d So Close!, %d below So Close! in %.1f s\n", good, close, failed, total);
+    }
+    if (failed > 0) {
+        std::cerr << "validate: " << failed << " song(s) cannot reach \"So Close!\"\n";
+        return 1;
+    }
+    return 0;
+}
+
+std::function<int()> setupValidate(CLI::App& sub) {
+    auto options = std::make_shared<ValidateOptions>();
+    sub.add_flag("--json", options->json, "write the reports as JSON (the game's --report form per song)");
+    sub.add_option(
+        "--assets", options->assets,
+        "folder of the built assets (Resources/, StreamingAssets/); default SPLASHCANVAS_ASSETS, else the "
+        "assets folder of the build this program belongs to");
+    sub.add_option("--seed", options->seed, "seed of each level's random source (default 1)");
+    sub.add_option("--song", options->songs, "play only these songs (repeatable)");
+    sub.footer(
+        "Plays every song of the catalog with the autoplay pilot, each on a fresh headless engine with its "
+        "own "
+        "temporary writable folder, with a progress bar on standard error, and prints a table: song, notes, "
+        "splash size, covered percentage, cloud hits, the ball that finished the painting (of the balls "
+        "fired), "
+        "verdict and wall time. Exits with status 1 "
+        "when a song cannot reach \"So Close!\", 2 on bad input.");
+    return [options] { return run(*options); };
+}
+
+const sctool::CommandRegistration registration{
+    "validate", "Play every song with the autoplay pilot and check it can be won", setupValidate};
+
+}  // namespace
