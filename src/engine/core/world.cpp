@@ -289,6 +289,7 @@ void World::changeSceneIfPending() {
     }
     endBuild();
     engine_.notifySceneChanged();
+    Log::info(concat("Scene loaded: ", name));
     sceneLoaded_.raise(name);
 }
 
