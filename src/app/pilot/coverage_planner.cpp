@@ -54,73 +54,74 @@ void CoveragePlanner::setFootprint(const std::vector<std::shared_ptr<engine::Tex
     }
     if (usable.empty()) return;
 
-    // Offsets every shape covers, within the first shape's rectangle.
-    const Shape& first = usable.front();
-    const int x0 = -first.w / 2;
-    const int y0 = -first.h / 2;
-    std::vector<std::uint8_t> inside(static_cast<std::size_t>(first.w) * static_cast<std::size_t>(first.h),
-                                     0);
-    stampRadius_ = 0;
-    for (const Shape& s : usable) stampRadius_ = std::max({stampRadius_, (s.w + 1) / 2, (s.h + 1) / 2});
-    for (int r = 0; r < first.h; ++r) {
-        for (int c = 0; c < first.w; ++c) {
-            const int dx = x0 + c;
-            const int dy = y0 + r;
-            bool all = true;
-            for (const Shape& s : usable) {
-                const int sc = dx + s.w / 2;
-                const int sr = dy + s.h / 2;
-                if (sc < 0 || sr < 0 || sc >= s.w || sr >= s.h ||
-                    (*s.pixels)[static_cast<std::size_t>(sr) * static_cast<std::size_t>(s.w) +
-                                static_cast<std::size_t>(sc)]
-                            .a < kCovered) {
-                    all = false;
-                    break;
-                }
+    // How many shapes cover each offset, over a rectangle that holds all of them.
+    int w = 0;
+    int h = 0;
+    for (const Shape& shape : usable) {
+        w = std::max(w, shape.w);
+        h = std::max(h, shape.h);
+    }
+    const int x0 = -w / 2 - 1;
+    const int y0 = -h / 2 - 1;
+    const int spanX = w + 2;
+    const int spanY = h + 2;
+    stampRadius_ = (std::max(w, h) + 1) / 2;
+    auto slot = [&](int dx, int dy) {
+        return static_cast<std::size_t>(dy - y0) * static_cast<std::size_t>(spanX) +
+               static_cast<std::size_t>(dx - x0);
+    };
+    std::vector<std::uint8_t> shapesOver(static_cast<std::size_t>(spanX) * static_cast<std::size_t>(spanY),
+                                         0);
+    for (const Shape& shape : usable) {
+        for (int r = 0; r < shape.h; ++r) {
+            for (int c = 0; c < shape.w; ++c) {
+                const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(shape.w) +
+                                      static_cast<std::size_t>(c);
+                if ((*shape.pixels)[i].a >= kCovered) ++shapesOver[slot(c - shape.w / 2, r - shape.h / 2)];
             }
-            inside[static_cast<std::size_t>(r) * static_cast<std::size_t>(first.w) +
-                   static_cast<std::size_t>(c)] = all ? 1 : 0;
         }
     }
-    auto at = [&](int dx, int dy) {
-        const int c = dx - x0;
-        const int r = dy - y0;
-        if (c < 0 || r < 0 || c >= first.w || r >= first.h) return false;
-        return inside[static_cast<std::size_t>(r) * static_cast<std::size_t>(first.w) +
-                      static_cast<std::size_t>(c)] != 0;
+    const auto everyShape = static_cast<int>(usable.size());
+    const int mostShapes = everyShape / 2 + 1;
+    auto over = [&](int dx, int dy) {
+        if (dx < x0 || dy < y0 || dx >= x0 + spanX || dy >= y0 + spanY) return 0;
+        return static_cast<int>(shapesOver[slot(dx, dy)]);
     };
-    for (int dy = y0; dy < y0 + first.h; ++dy) {
+
+    // The likely footprint, in pixel runs.
+    for (int dy = y0; dy < y0 + spanY; ++dy) {
         int dx = x0;
-        while (dx < x0 + first.w) {
-            if (!at(dx, dy)) {
+        while (dx < x0 + spanX) {
+            if (over(dx, dy) < mostShapes) {
                 ++dx;
                 continue;
             }
             const int start = dx;
-            while (dx < x0 + first.w && at(dx, dy)) ++dx;
+            while (dx < x0 + spanX && over(dx, dy) >= mostShapes) ++dx;
             footprintRows_.push_back({dy, start, dx});
         }
     }
-    // The same at cell resolution, for a centre pixel in the middle of its cell.
+    // The sure footprint at cell resolution, for a centre pixel in the middle of its cell.
     const int half = kCell / 2;
-    const int reachCells = first.w / kCell + 2;
+    const int reachCells = std::max(spanX, spanY) / kCell + 2;
+    auto share = [&](int cx, int cy) {
+        int n = 0;
+        for (int py = 0; py < kCell; ++py) {
+            for (int px = 0; px < kCell; ++px) {
+                n += over(cx * kCell - half + px, cy * kCell - half + py) >= everyShape ? 1 : 0;
+            }
+        }
+        return n;
+    };
     for (int oy = -reachCells; oy <= reachCells; ++oy) {
         int ox = -reachCells;
         while (ox <= reachCells) {
-            auto share = [&](int cx) {
-                int n = 0;
-                for (int py = 0; py < kCell; ++py) {
-                    for (int px = 0; px < kCell; ++px)
-                        n += at(cx * kCell - half + px, oy * kCell - half + py) ? 1 : 0;
-                }
-                return n;
-            };
-            if (share(ox) < kCellShare) {
+            if (share(ox, oy) < kCellShare) {
                 ++ox;
                 continue;
             }
             const int start = ox;
-            while (ox <= reachCells && share(ox) >= kCellShare) ++ox;
+            while (ox <= reachCells && share(ox, oy) >= kCellShare) ++ox;
             footprintCells_.push_back({oy, start, ox});
         }
     }

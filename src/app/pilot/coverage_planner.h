@@ -36,9 +36,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The sure footprint of a stamp: the offsets from the stamp's centre pixel that every shape
-    // covers (alpha at or above the mask's covered alpha), as the mask places shapes (lower-left
-    // corner at centre - size / 2). Shapes without matching pixels are left out.
+    // The footprints of a stamp, as offsets from its centre pixel where the mask places shapes
+    // (lower-left corner at centre - size / 2): the sure one, which every shape covers (alpha at
+    // or above the mask's covered alpha), scores landing places; the likely one, which most shapes
+    // cover, is what a ball on its way is taken to cover, so the next balls go elsewhere. Shapes
+    // without matching pixels are left out.
     void setFootprint(const std::vector<std::shared_ptr<engine::Texture2D>>& shapes,
                       const std::vector<std::vector<engine::Color>>& pixels);
     bool hasFootprint() const { return !footprintRows_.empty(); }
@@ -50,7 +52,7 @@ public:
     // initial mask does not reveal it.
     void refresh(const MaskTexture& mask, engine::RectInt area);
     void refreshAll(const MaskTexture& mask);
-    // A ball on its way: the footprint around `centre` counts as covered (inside `clip` only).
+    // A ball on its way: the likely footprint around `centre` counts as covered (inside `clip`).
     void markPlanned(PixelPoint centre, engine::RectInt clip);
     void markPlanned(PixelPoint centre) { markPlanned(centre, {0, 0, width_, height_}); }
 
@@ -92,7 +94,7 @@ private:
     std::vector<std::int32_t> sums_;
     bool sumsStale_ = true;
     int uncovered_ = 0;
-    std::vector<Run> footprintRows_;
+    std::vector<Run> footprintRows_;  // the likely footprint
     std::vector<CellRun> footprintCells_;
     std::vector<Band> bands_;
     int stampRadius_ = 0;
