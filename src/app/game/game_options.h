@@ -19,6 +19,7 @@ struct GameOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::optional<double> screenshotAfterSeconds;
+    std::optional<double> quitAfterSeconds;
     std::filesystem::path screenshotAfterFile;
 };
 

@@ -119,7 +119,11 @@ int runWindowed(const app::GameOptions& options) {
     }
     app::addAdOverlay(engine);
     bool shot = false;
-    backend.run([&] { return !(options.screenshotAfterSeconds && shot); },
+    // A screenshot ends the run unless --quit-after says how long to go on.
+    backend.run([&] {
+                    if (options.quitAfterSeconds) return engine.clock().unscaledTime() < *options.quitAfterSeconds;
+                    return !(options.screenshotAfterSeconds && shot);
+                },
                 [&] {
                     if (options.screenshotAfterSeconds && !shot &&
                         engine.clock().unscaledTime() >= *options.screenshotAfterSeconds) {
@@ -145,6 +149,8 @@ int main(int argc, char** argv) {
     cli.add_option("--report", options.report, "Write a JSON report to this file");
     cli.add_option("--data-dir", options.dataDir, "Writable folder");
     cli.add_option("--assets", options.assetsDir, "Folder of the built assets");
+    double quitAfter = -1;
+    cli.add_option("--quit-after", quitAfter, "Close the window after S seconds");
     std::vector<std::string> after;
     cli.add_option("--screenshot-after", after,
                    "Save a window screenshot after S seconds: --screenshot-after S FILE")
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
     std::vector<app::LevelRunOptions::FrameShot> shots;
     try {
         cli.parse(argc, argv);
+        if (quitAfter >= 0) options.quitAfterSeconds = quitAfter;
         if (!after.empty()) {
             options.screenshotAfterSeconds = std::stod(after.at(0));
             options.screenshotAfterFile = after.at(1);
