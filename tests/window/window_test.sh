@@ -28,6 +28,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   xdotool mousemove --window "$win" 455 265 click 1
   for _ in $(seq 1 100); do grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
   grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" || fail "the click did not start the game scene"
+  for _ in $(seq 1 50); do grep -q "OdeToJoy_Beethoven_30s" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
   grep -q "OdeToJoy_Beethoven_30s" "$WORK/data/splashcanvas.log" || fail "the game scene does not play the first song"
   kill $pid 2>/dev/null
   wait $pid 2>/dev/null
