@@ -22,7 +22,9 @@ const std::set<std::string> kSampleSprites = {"Game-cloud", "Sprite-button_play"
 
 std::vector<assets::AssetJob> jobsOf(const std::string& group, const assets::BuildContext& ctx) {
     for (auto& [name, provider] : assets::jobProviders()) {
-        if (name == group) return provider(ctx);
+        if (name == group) {
+            return provider(ctx);
+        }
     }
     return {};
 }
@@ -35,13 +37,17 @@ std::map<std::string, std::vector<std::uint8_t>> build(const fs::path& contentDi
         const auto jobs = jobsOf(group, ctx);
         EXPECT_FALSE(jobs.empty()) << group << " lists jobs";
         for (const auto& job : jobs) {
-            if (std::string(group) == "sprites" && !kSampleSprites.count(job.name)) continue;
+            if (std::string(group) == "sprites" && !kSampleSprites.count(job.name)) {
+                continue;
+            }
             EXPECT_EQ(job.group, group);
             EXPECT_TRUE(job.build(ctx)) << job.name;
             for (const fs::path& p : job.outputs) {
                 const auto bytes = engine::FileAccess::readBytes(out / p);
                 EXPECT_TRUE(bytes) << job.name << " wrote " << p;
-                if (bytes) files[p.generic_string()] = *bytes;
+                if (bytes) {
+                    files[p.generic_string()] = *bytes;
+                }
             }
         }
     }
@@ -76,7 +82,9 @@ TEST(ContentJobsTest, TwoBuildsGiveTheSameBytesAndTheNamedResources) {
         "Resources/Fonts/DejaVuSans-Bold.ttf",
         "Resources/BuildGame/BuildSetting.json",
     };
-    for (const char* p : expected) EXPECT_TRUE(first.count(p)) << p;
+    for (const char* p : expected) {
+        EXPECT_TRUE(first.count(p)) << p;
+    }
     const auto settings =
         engine::FileAccess::readBytes(fs::path(SC_CONTENT_DIR) / "settings" / "BuildSetting.json");
     ASSERT_TRUE(settings);
@@ -106,9 +114,10 @@ class ContentCopy {
 public:
     ContentCopy() : dir_("sc-misc-content") {
         fs::create_directories(path());
-        for (const char* part : {"shapes", "sprites", "sounds", "fonts", "settings"})
+        for (const char* part : {"shapes", "sprites", "sounds", "fonts", "settings"}) {
             fs::copy(fs::path(SC_CONTENT_DIR) / part, dir_.path() / "content" / part,
                      fs::copy_options::recursive);
+        }
     }
     fs::path path() const { return dir_.path() / "content"; }
     void write(const fs::path& relative, const std::string& text) const {
@@ -123,7 +132,9 @@ std::map<std::string, std::string> fingerprints(const fs::path& contentDir) {
     assets::BuildContext ctx{contentDir, "/nonexistent"};
     std::map<std::string, std::string> out;
     for (const char* group : {"shapes", "sprites", "sounds", "fonts", "settings"}) {
-        for (const auto& job : jobsOf(group, ctx)) out[job.group + "/" + job.name] = job.fingerprint;
+        for (const auto& job : jobsOf(group, ctx)) {
+            out[job.group + "/" + job.name] = job.fingerprint;
+        }
     }
     return out;
 }

@@ -45,7 +45,9 @@ TEST(CoverageTest, CircleAreaAndSmoothEdge) {
     const Coverage c = fill(Path().circle({32, 32}, r), 64, 64);
     EXPECT_NEAR(sum(c), std::numbers::pi * r * r, std::numbers::pi * r * r * 0.003) << "area of the circle";
     int partial = 0;
-    for (float v : c.values()) partial += v > 0.02f && v < 0.98f;
+    for (float v : c.values()) {
+        partial += v > 0.02f && v < 0.98f;
+    }
     // Anti-aliased: roughly one partly covered pixel per unit of circumference, never a jagged staircase.
     EXPECT_GT(partial, 2 * std::numbers::pi * r * 0.6);
     EXPECT_LT(partial, 2 * std::numbers::pi * r * 1.6);
@@ -113,7 +115,9 @@ TEST(CoverageTest, CombiningCoverages) {
 TEST(PathTest, ArcsAndRoundedRectanglesStayOnTheirCurve) {
     const Path arc = Path().arc({0, 0}, 10, 0, std::numbers::pi);
     for (const Polyline& line : arc.flatten(Affine{}, 0.01)) {
-        for (const Vec2& p : line.points) EXPECT_NEAR(length(p), 10.0, 0.02) << "point " << p.x << "," << p.y;
+        for (const Vec2& p : line.points) {
+            EXPECT_NEAR(length(p), 10.0, 0.02) << "point " << p.x << "," << p.y;
+        }
     }
     const Coverage c = fill(Path().roundedRect(0, 0, 40, 20, 5), 40, 20);
     const double area = 40 * 20 - (4 - std::numbers::pi) * 25;
@@ -166,7 +170,7 @@ TEST(CanvasTest, TransparentPixelsNearShapesTakeTheirColour) {
     Canvas canvas(12, 12);
     canvas.fill(Path().rect(4, 4, 4, 4), Rgba{0, 1, 0, 1});
     const engine::png::Image8 img = canvas.toImage8();
-    const std::size_t next = (5 * 12 + 3) * 4;
+    const std::size_t next = std::size_t{5 * 12 + 3} * 4;
     EXPECT_EQ(img.rgba[next + 3], 0) << "still transparent";
     EXPECT_EQ(img.rgba[next + 1], 255) << "but green, like its neighbour";
 }

@@ -14,7 +14,10 @@ using namespace assets::fonts;
 TEST(FontFilesTest, TheListShipsDejaVuSans) {
     const auto files = loadFontList(std::filesystem::path(SC_CONTENT_DIR) / "fonts" / "fonts.json");
     std::vector<std::string> outputs;
-    for (const auto& f : files) outputs.push_back(f.output);
+    outputs.reserve(files.size());
+    for (const auto& f : files) {
+        outputs.push_back(f.output);
+    }
     EXPECT_NE(std::find(outputs.begin(), outputs.end(), "DejaVuSans.ttf"), outputs.end())
         << "the game's window opens Fonts/DejaVuSans.ttf";
     EXPECT_NE(std::find(outputs.begin(), outputs.end(), "DejaVuSans-Bold.ttf"), outputs.end());
@@ -47,8 +50,9 @@ TEST(FontFilesTest, RelativeSourcesAndBadOutputs) {
     EXPECT_EQ(files[0].source, std::filesystem::path("/base/a.ttf"));
     for (const char* text : {R"({"files": [{"source": "a.ttf", "output": "../A.ttf"}]})",
                              R"({"files": [{"source": "a.ttf", "output": ""}]})",
-                             R"({"files": [{"source": "a.ttf"}]})", R"({"fonts": []})"})
+                             R"({"files": [{"source": "a.ttf"}]})", R"({"fonts": []})"}) {
         EXPECT_THROW(parseFontList(text, "/base"), std::runtime_error) << text;
+    }
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ TEST(BuildSettingsTest, TheShippedDocumentHasEveryMember) {
 TEST(BuildSettingsTest, TheShippedDocumentKeepsNoSecretsAndDesktopValues) {
     const auto doc = nlohmann::json::parse(shippedDocument());
     for (const char* key :
-         {"ironsrc_android_key", "ironsrc_ios_key", "appsflyer_dev_key", "appsflyer_ios_itune_app_id"})
+         {"ironsrc_android_key", "ironsrc_ios_key", "appsflyer_dev_key", "appsflyer_ios_itune_app_id"}) {
         EXPECT_EQ(doc.at(key), "") << key << " is a setting of a particular build, empty in the repository";
+    }
     EXPECT_EQ(doc.at("enable_gm_tool"), false) << "the developer console stays hidden at start";
     EXPECT_EQ(doc.at("android_project_android_name"), "BuildGame");
     EXPECT_EQ(doc.at("android_script_pc"), "build_win.bat");

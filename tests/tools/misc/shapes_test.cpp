@@ -25,7 +25,9 @@ const shapes::ShapesContent& content() {
 // Alpha of an 8-bit image as 0..1, row 0 at the top.
 std::vector<float> alphaOf(const engine::png::Image8& img) {
     std::vector<float> a(static_cast<std::size_t>(img.width) * img.height);
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = img.rgba[i * 4 + 3] / 255.0f;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = img.rgba[i * 4 + 3] / 255.0f;
+    }
     return a;
 }
 
@@ -62,7 +64,9 @@ std::vector<int> components(const std::vector<float>& a, int n, float threshold)
     std::vector<int> label(a.size(), 0), sizes;
     std::vector<int> stack;
     for (int start = 0; start < n * n; ++start) {
-        if (label[start] || a[start] < threshold) continue;
+        if (label[start] || a[start] < threshold) {
+            continue;
+        }
         int count = 0;
         stack.push_back(start);
         label[start] = 1;
@@ -73,7 +77,9 @@ std::vector<int> components(const std::vector<float>& a, int n, float threshold)
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = p % n + dx, y = p / n + dy;
-                    if (x < 0 || y < 0 || x >= n || y >= n) continue;
+                    if (x < 0 || y < 0 || x >= n || y >= n) {
+                        continue;
+                    }
                     const int q = y * n + x;
                     if (!label[q] && a[q] >= threshold) {
                         label[q] = 1;
@@ -112,7 +118,9 @@ TEST_P(SplashShapeTest, StaysInsideItsImage) {
     // Three pixels of clear margin on every side, so no stamp ever cuts the shape.
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            if (x >= 3 && y >= 3 && x < 253 && y < 253) continue;
+            if (x >= 3 && y >= 3 && x < 253 && y < 253) {
+                continue;
+            }
             ASSERT_EQ(a[static_cast<std::size_t>(y) * 256 + x], 0.0f)
                 << recipe().name << " pixel " << x << "," << y;
         }
@@ -160,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SplashShapeTest, ::testing::Range(0, 7));
 TEST(SplashSetTest, SevenShapesAllDifferent) {
     ASSERT_EQ(content().splashes.recipes.size(), 7u);
     std::vector<std::vector<float>> alphas;
-    for (const auto& r : content().splashes.recipes)
+    for (const auto& r : content().splashes.recipes) {
         alphas.push_back(alphaOf(shapes::splashImage(r, content().splashes)));
+    }
     for (std::size_t i = 0; i < alphas.size(); ++i) {
         EXPECT_EQ(content().splashes.recipes[i].name, "splash_" + std::to_string(i));
         for (std::size_t j = i + 1; j < alphas.size(); ++j) {
@@ -212,7 +221,9 @@ TEST(ShapesContentTest, RejectsBrokenSources) {
         R"({"splashes": {"shapes": [{"name": "a", "bodyRadius": -1}]}, "initialMask": {}})",
         R"({"splashes": {"size": 4, "shapes": [{"name": "a"}]}, "initialMask": {}})",
     };
-    for (const char* text : cases) EXPECT_THROW(shapes::parseShapesContent(text), std::runtime_error) << text;
+    for (const char* text : cases) {
+        EXPECT_THROW(shapes::parseShapesContent(text), std::runtime_error) << text;
+    }
     EXPECT_NO_THROW(
         shapes::parseShapesContent(R"({"splashes": {"shapes": [{"name": "a"}]}, "initialMask": {}})"));
 }

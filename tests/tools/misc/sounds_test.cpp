@@ -22,14 +22,18 @@ const sounds::SoundSet& set() {
 
 const sounds::SoundRecipe& recipe(const std::string& name) {
     for (const auto& r : set().sounds) {
-        if (r.name == name) return r;
+        if (r.name == name) {
+            return r;
+        }
     }
     throw std::runtime_error("no sound " + name);
 }
 
 double rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += double{s[i]} * s[i];
+    for (std::size_t i = from; i < to; ++i) {
+        sum += double{s[i]} * s[i];
+    }
     return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, to - from)));
 }
 
@@ -88,7 +92,9 @@ TEST_P(SoundEffectTest, OggFileDecodesToTheSameLengthWithoutClipping) {
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_NEAR(clip->length(), r.duration, 0.001) << e.name;
     float peak = 0;
-    for (float v : clip->data()) peak = std::max(peak, std::abs(v));
+    for (float v : clip->data()) {
+        peak = std::max(peak, std::abs(v));
+    }
     EXPECT_LT(peak, 0.98f) << e.name << ": the lossy coding must not push samples to full scale";
     EXPECT_GT(peak, 0.3f) << e.name << " is clearly audible";
 }
@@ -145,7 +151,9 @@ TEST(SoundRecipeTest, RejectsBrokenRecipes) {
         R"({"sampleRate": 100, "sounds": []})",
         R"({"sounds": "none"})",
     };
-    for (const char* text : cases) EXPECT_THROW(sounds::parseSoundSet(text), std::runtime_error) << text;
+    for (const char* text : cases) {
+        EXPECT_THROW(sounds::parseSoundSet(text), std::runtime_error) << text;
+    }
 }
 
 TEST(SynthTest, ToneFrequencyAndGlide) {
@@ -156,8 +164,9 @@ TEST(SynthTest, ToneFrequencyAndGlide) {
     t.gain = 0.5;
     b.add(t);
     int crossings = 0;
-    for (std::size_t i = 1; i < b.samples().size(); ++i)
+    for (std::size_t i = 1; i < b.samples().size(); ++i) {
         crossings += (b.samples()[i - 1] < 0) != (b.samples()[i] < 0);
+    }
     EXPECT_NEAR(crossings, 1000, 4) << "two zero crossings per cycle of 1000 Hz over half a second";
     EXPECT_NEAR(b.peak(), 0.5, 0.01);
     b.normalize(0.25);

@@ -25,7 +25,9 @@ const sprites::SpriteContent& content() {
 
 const sprites::SpriteSpec& spec(const std::vector<sprites::SpriteSpec>& list, const std::string& name) {
     for (const auto& s : list) {
-        if (s.name == name) return s;
+        if (s.name == name) {
+            return s;
+        }
     }
     throw std::runtime_error("no sprite " + name);
 }
@@ -38,7 +40,9 @@ draw::Canvas render(const sprites::SpriteSpec& s, double scale = 1) {
 const draw::Canvas& drawn(const sprites::SpriteSpec& s, double scale) {
     static std::map<std::pair<std::string, double>, draw::Canvas> cache;
     auto it = cache.find({s.name, scale});
-    if (it == cache.end()) it = cache.emplace(std::pair{s.name, scale}, render(s, scale)).first;
+    if (it == cache.end()) {
+        it = cache.emplace(std::pair{s.name, scale}, render(s, scale)).first;
+    }
     return it->second;
 }
 
@@ -46,12 +50,16 @@ TEST(SpriteContentTest, ListsTheSpritesTheScenesUse) {
     const char* game[] = {"cloud",        "paint_ball",         "cannon_barrel",      "cannon_base",
                           "character",    "bird_left_to_right", "bird_right_to_left", "locator",
                           "hand_pointer", "confetti_0",         "canvas_frame",       "easel"};
-    for (const char* name : game) EXPECT_NO_THROW(spec(content().gameSprites, name)) << name;
+    for (const char* name : game) {
+        EXPECT_NO_THROW(spec(content().gameSprites, name)) << name;
+    }
     const char* ui[] = {"button_play", "button_home",         "button_retry",    "button_next",
                         "button_back", "joystick_background", "joystick_handle", "crosshair",
                         "locator",     "ad_marker",           "overlay",         "logo",
                         "song_button", "thumbnail_frame"};
-    for (const char* name : ui) EXPECT_NO_THROW(spec(content().interfaceSprites, name)) << name;
+    for (const char* name : ui) {
+        EXPECT_NO_THROW(spec(content().interfaceSprites, name)) << name;
+    }
     ASSERT_EQ(content().sizeClasses.size(), 4u);
     const std::pair<const char*, double> classes[] = {{"720", 1}, {"1080", 1.5}, {"1440", 2}, {"2160", 3}};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -89,7 +97,9 @@ TEST_P(InterfaceSpriteTest, LargerClassesShowTheSamePicture) {
     for (int y = 0; y < small.height(); ++y) {
         for (int x = 0; x < small.width(); ++x) {
             double a = 0;
-            for (int k = 0; k < 9; ++k) a += big.pixel(3 * x + k % 3, 3 * y + k / 3).a;
+            for (int k = 0; k < 9; ++k) {
+                a += big.pixel(3 * x + k % 3, 3 * y + k / 3).a;
+            }
             diff += std::abs(a / 9 - small.pixel(x, y).a);
         }
     }
@@ -100,12 +110,15 @@ TEST_P(InterfaceSpriteTest, HasContentAndClearCorners) {
     const draw::Canvas& c = drawn(sprite(), 1);
     double opaque = 0;
     for (int y = 0; y < c.height(); ++y) {
-        for (int x = 0; x < c.width(); ++x) opaque += c.pixel(x, y).a > 0.5f;
+        for (int x = 0; x < c.width(); ++x) {
+            opaque += c.pixel(x, y).a > 0.5f;
+        }
     }
     EXPECT_GT(opaque / (c.width() * c.height()), 0.05) << sprite().name << " shows something";
     for (auto [x, y] :
-         {std::pair{0, 0}, {c.width() - 1, 0}, {0, c.height() - 1}, {c.width() - 1, c.height() - 1}})
+         {std::pair{0, 0}, {c.width() - 1, 0}, {0, c.height() - 1}, {c.width() - 1, c.height() - 1}}) {
         EXPECT_LT(c.pixel(x, y).a, 0.5f) << sprite().name << ": round corner at " << x << "," << y;
+    }
 }
 
 TEST_P(InterfaceSpriteTest, SameContentSamePixels) {
@@ -114,7 +127,9 @@ TEST_P(InterfaceSpriteTest, SameContentSamePixels) {
 
 std::vector<std::string> interfaceNames() {
     std::vector<std::string> names;
-    for (const auto& s : content().interfaceSprites) names.push_back(s.name);
+    for (const auto& s : content().interfaceSprites) {
+        names.push_back(s.name);
+    }
     return names;
 }
 
@@ -127,7 +142,9 @@ TEST(GameSpriteTest, EveryGameSpriteHasContentAndClearCorners) {
         EXPECT_EQ(c.height(), s.height) << s.name;
         double drawn = 0;
         for (int y = 0; y < c.height(); ++y) {
-            for (int x = 0; x < c.width(); ++x) drawn += c.pixel(x, y).a > 0.5f;
+            for (int x = 0; x < c.width(); ++x) {
+                drawn += c.pixel(x, y).a > 0.5f;
+            }
         }
         EXPECT_GT(drawn / (c.width() * c.height()), 0.04) << s.name << " shows something";
         EXPECT_LT(c.pixel(0, 0).a, 0.5f) << s.name;
@@ -154,7 +171,9 @@ TEST(GameSpriteTest, PaintBallIsGreySoItTintsToTheBallColour) {
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
             const draw::Rgba p = c.pixel(x, y);
-            if (p.a < 0.05f) continue;
+            if (p.a < 0.05f) {
+                continue;
+            }
             ASSERT_LT(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}), 0.1f)
                 << "grey at " << x << "," << y;
         }
@@ -168,8 +187,9 @@ TEST(GameSpriteTest, CanvasFrameOpeningIsClearAndTheFrameSolid) {
     const draw::Canvas c = render(s);
     const int bx = (c.width() - opening) / 2, by = (c.height() - opening) / 2;
     for (int y = by; y < by + opening; ++y) {
-        for (int x = bx; x < bx + opening; ++x)
+        for (int x = bx; x < bx + opening; ++x) {
             ASSERT_EQ(c.pixel(x, y).a, 0.0f) << "opening at " << x << "," << y;
+        }
     }
     EXPECT_GT(c.pixel(bx - 1, c.height() / 2).a, 0.99f) << "the frame meets the opening without a gap";
     EXPECT_GT(c.pixel(c.width() / 2, by / 2).a, 0.99f);
@@ -180,9 +200,10 @@ TEST(GameSpriteTest, BirdsFlyInOppositeDirections) {
     const draw::Canvas rl = render(spec(content().gameSprites, "bird_right_to_left"));
     ASSERT_EQ(lr.width(), rl.width());
     for (int y = 0; y < lr.height(); ++y) {
-        for (int x = 0; x < lr.width(); ++x)
+        for (int x = 0; x < lr.width(); ++x) {
             ASSERT_NEAR(lr.pixel(x, y).a, rl.pixel(lr.width() - 1 - x, y).a, 1e-6)
                 << "mirrored outline at " << x << "," << y;
+        }
     }
     // The beak (orange) is on the right of the left-to-right bird.
     double rightHalf = 0, leftHalf = 0;
@@ -209,8 +230,9 @@ TEST(SpriteContentTest, RejectsBrokenSources) {
         R"({"name": "a", "kind": "overlay", "size": [2, 2]})",
         R"({"name": "a", "kind": "overlay", "size": [64, 64], "alpha": 0.5})",
     };
-    for (const char* e : entries)
+    for (const char* e : entries) {
         EXPECT_THROW(sprites::parseSpriteContent(base + e + "]}"), std::runtime_error) << e;
+    }
     EXPECT_NO_THROW(
         sprites::parseSpriteContent(base + R"({"name": "a", "kind": "overlay", "size": [64, 64]})" + "]}"));
     EXPECT_THROW(

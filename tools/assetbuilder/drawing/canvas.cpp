@@ -33,11 +33,17 @@ void Canvas::paint(const Coverage& coverage, const Paint& p) {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             float c = coverage.at(x, y);
-            if (clip_) c *= clip_->at(x, y);
-            if (c <= 0) continue;
+            if (clip_) {
+                c *= clip_->at(x, y);
+            }
+            if (c <= 0) {
+                continue;
+            }
             const Rgba s = device.isSolid() ? solid : device.at({x + 0.5, y + 0.5});
             const float a = s.a * c;
-            if (a <= 0) continue;
+            if (a <= 0) {
+                continue;
+            }
             float* d = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
             d[0] = s.r * a + d[0] * (1 - a);
             d[1] = s.g * a + d[1] * (1 - a);
@@ -58,14 +64,18 @@ void Canvas::erase(const Coverage& coverage) {
         for (int x = 0; x < width_; ++x) {
             const float keep = 1.0f - coverage.at(x, y);
             float* d = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-            for (int k = 0; k < 4; ++k) d[k] *= keep;
+            for (int k = 0; k < 4; ++k) {
+                d[k] *= keep;
+            }
         }
     }
 }
 
 Rgba Canvas::pixel(int x, int y) const {
     const float* d = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    if (d[3] <= 0) return {};
+    if (d[3] <= 0) {
+        return {};
+    }
     return {d[0] / d[3], d[1] / d[3], d[2] / d[3], d[3]};
 }
 
@@ -86,11 +96,18 @@ engine::png::Image8 Canvas::toImage8() const {
     img.width = width_;
     img.height = height_;
     img.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    // Values are clamped to 0..1 first, so adding a half and truncating rounds to nearest (and is
+    // much cheaper than lround on every channel).
+    auto byte = [](float v) {
+        const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f;
+        return static_cast<std::uint8_t>(scaled);  // NOLINT(bugprone-incorrect-roundings)
+    };
     const std::size_t count = static_cast<std::size_t>(width_) * height_;
     for (std::size_t i = 0; i < count; ++i) {
         const float* d = &pixels_[i * 4];
-        if (d[3] <= 0) continue;  // already transparent black
+        if (d[3] <= 0) {
+            continue;  // already transparent black
+        }
         const float un = 1.0f / d[3];
         img.rgba[i * 4 + 0] = byte(d[0] * un);
         img.rgba[i * 4 + 1] = byte(d[1] * un);
@@ -101,22 +118,30 @@ engine::png::Image8 Canvas::toImage8() const {
     // pass only visits the ring next to what is filled.
     const int w = width_, h = height_;
     std::vector<std::uint8_t> filled(count);
-    for (std::size_t i = 0; i < count; ++i) filled[i] = img.rgba[i * 4 + 3] > 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        filled[i] = img.rgba[i * 4 + 3] > 0;
+    }
     auto forNeighbours = [&](int i, auto&& f) {
         const int x = i % w, y = i / w;
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx, ny = y + dy;
-                if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) f(ny * w + nx);
+                if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) {
+                    f(ny * w + nx);
+                }
             }
         }
     };
     std::vector<int> ring;
     std::vector<std::uint8_t> queued(count);
     for (int i = 0; i < w * h; ++i) {
-        if (!filled[i]) continue;
+        if (!filled[i]) {
+            continue;
+        }
         forNeighbours(i, [&](int j) {
-            if (!filled[j] && !queued[j]) queued[j] = 1, ring.push_back(j);
+            if (!filled[j] && !queued[j]) {
+                queued[j] = 1, ring.push_back(j);
+            }
         });
     }
     for (int pass = 0; pass < 4 && !ring.empty(); ++pass) {
@@ -125,19 +150,28 @@ engine::png::Image8 Canvas::toImage8() const {
         for (int i : ring) {
             int sum[3] = {0, 0, 0}, n = 0;
             forNeighbours(i, [&](int j) {
-                if (!filled[j]) return;
-                for (int k = 0; k < 3; ++k) sum[k] += img.rgba[static_cast<std::size_t>(j) * 4 + k];
+                if (!filled[j]) {
+                    return;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    sum[k] += img.rgba[static_cast<std::size_t>(j) * 4 + k];
+                }
                 ++n;
             });
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 img.rgba[static_cast<std::size_t>(i) * 4 + k] =
                     static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+            }
         }
-        for (int i : ring) filled[i] = 1;
+        for (int i : ring) {
+            filled[i] = 1;
+        }
         std::vector<int> next;
         for (int i : ring) {
             forNeighbours(i, [&](int j) {
-                if (!filled[j] && !queued[j]) queued[j] = 1, next.push_back(j);
+                if (!filled[j] && !queued[j]) {
+                    queued[j] = 1, next.push_back(j);
+                }
             });
         }
         ring.swap(next);
@@ -148,7 +182,9 @@ engine::png::Image8 Canvas::toImage8() const {
 std::vector<std::uint8_t> Canvas::encodePng() const {
     std::string error;
     std::vector<std::uint8_t> bytes = engine::png::encode(toImage8(), error);
-    if (bytes.empty()) throw std::runtime_error("PNG encoding failed: " + error);
+    if (bytes.empty()) {
+        throw std::runtime_error("PNG encoding failed: " + error);
+    }
     return bytes;
 }
 

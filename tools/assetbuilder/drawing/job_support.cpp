@@ -16,7 +16,9 @@ AssetJob failingJob(const std::string& group, const std::string& name, const std
 std::vector<std::uint8_t> encodePng(const engine::png::Image8& image) {
     std::string error;
     std::vector<std::uint8_t> bytes = engine::png::encode(image, error);
-    if (bytes.empty()) throw std::runtime_error("PNG encoding failed: " + error);
+    if (bytes.empty()) {
+        throw std::runtime_error("PNG encoding failed: " + error);
+    }
     return bytes;
 }
 

@@ -33,8 +33,12 @@ Paint Paint::transformed(const Affine& t) const {
 }
 
 Rgba Paint::colorAt(double t) const {
-    if (stops_.empty()) return {};
-    if (t <= stops_.front().offset) return stops_.front().color;
+    if (stops_.empty()) {
+        return {};
+    }
+    if (t <= stops_.front().offset) {
+        return stops_.front().color;
+    }
     for (std::size_t i = 1; i < stops_.size(); ++i) {
         const ColorStop &a = stops_[i - 1], &b = stops_[i];
         if (t <= b.offset) {
@@ -42,7 +46,9 @@ Rgba Paint::colorAt(double t) const {
             const float u = span > 0 ? static_cast<float>((t - a.offset) / span) : 1.0f;
             // Interpolate premultiplied, so a fade to transparent keeps its hue.
             const float alpha = a.color.a + (b.color.a - a.color.a) * u;
-            if (alpha <= 0) return {b.color.r, b.color.g, b.color.b, 0};
+            if (alpha <= 0) {
+                return {b.color.r, b.color.g, b.color.b, 0};
+            }
             auto ch = [&](float ca, float cb) {
                 return (ca * a.color.a + (cb * b.color.a - ca * a.color.a) * u) / alpha;
             };
@@ -65,7 +71,9 @@ Rgba Paint::at(Vec2 p) const {
             // Solve p = p0 + u * (p1 - p0) + v * (p2 - p0); the distance is |(u, v)|.
             const Vec2 a = p1_ - p0_, b = p2_ - p0_, q = p - p0_;
             const double det = a.x * b.y - a.y * b.x;
-            if (std::abs(det) < 1e-12) return colorAt(0);
+            if (std::abs(det) < 1e-12) {
+                return colorAt(0);
+            }
             const double u = (q.x * b.y - q.y * b.x) / det, v = (a.x * q.y - a.y * q.x) / det;
             return colorAt(std::sqrt(u * u + v * v));
         }

@@ -25,19 +25,25 @@ Path& Path::moveTo(Vec2 p) {
 }
 
 Path& Path::lineTo(Vec2 p) {
-    if (!hasCurrent()) return moveTo(p);
+    if (!hasCurrent()) {
+        return moveTo(p);
+    }
     commands_.push_back({Op::Line, {p, {}, {}}});
     return *this;
 }
 
 Path& Path::quadTo(Vec2 control, Vec2 p) {
-    if (!hasCurrent()) moveTo(control);
+    if (!hasCurrent()) {
+        moveTo(control);
+    }
     const Vec2 s = current();
     return cubicTo(s + (control - s) * (2.0 / 3.0), p + (control - p) * (2.0 / 3.0), p);
 }
 
 Path& Path::cubicTo(Vec2 c1, Vec2 c2, Vec2 p) {
-    if (!hasCurrent()) moveTo(c1);
+    if (!hasCurrent()) {
+        moveTo(c1);
+    }
     commands_.push_back({Op::Cubic, {c1, c2, p}});
     return *this;
 }
@@ -63,7 +69,9 @@ Path& Path::arc(Vec2 centre, double radius, double a0, double a1) {
 }
 
 Path& Path::close() {
-    if (hasCurrent()) commands_.push_back({Op::Close, {}});
+    if (hasCurrent()) {
+        commands_.push_back({Op::Close, {}});
+    }
     return *this;
 }
 
@@ -91,7 +99,9 @@ Path& Path::rect(double x, double y, double w, double h) {
 
 Path& Path::roundedRect(double x, double y, double w, double h, double radius) {
     const double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
-    if (r <= 0) return rect(x, y, w, h);
+    if (r <= 0) {
+        return rect(x, y, w, h);
+    }
     moveTo({x + r, y});
     arc({x + w - r, y + r}, r, -kPi / 2, 0);
     arc({x + w - r, y + h - r}, r, 0, kPi / 2);
@@ -101,15 +111,21 @@ Path& Path::roundedRect(double x, double y, double w, double h, double radius) {
 }
 
 Path& Path::polygon(std::span<const Vec2> points) {
-    if (points.empty()) return *this;
+    if (points.empty()) {
+        return *this;
+    }
     moveTo(points[0]);
-    for (std::size_t i = 1; i < points.size(); ++i) lineTo(points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        lineTo(points[i]);
+    }
     return close();
 }
 
 Path& Path::smoothClosed(std::span<const Vec2> points) {
     const std::size_t n = points.size();
-    if (n < 3) return polygon(points);
+    if (n < 3) {
+        return polygon(points);
+    }
     moveTo(points[0]);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2 p0 = points[(i + n - 1) % n], p1 = points[i], p2 = points[(i + 1) % n],
@@ -127,7 +143,9 @@ Path& Path::append(const Path& other) {
 Path Path::transformed(const Affine& t) const {
     Path out = *this;
     for (Command& c : out.commands_) {
-        for (Vec2& p : c.p) p = t.apply(p);
+        for (Vec2& p : c.p) {
+            p = t.apply(p);
+        }
     }
     return out;
 }
@@ -143,8 +161,9 @@ Path Path::reversed() const {
             continue;
         }
         std::size_t end = i + 1;
-        while (end < commands_.size() && commands_[end].op != Op::Move && commands_[end].op != Op::Close)
+        while (end < commands_.size() && commands_[end].op != Op::Move && commands_[end].op != Op::Close) {
             ++end;
+        }
         const bool closed = end < commands_.size() && commands_[end].op == Op::Close;
         auto endPoint = [&](std::size_t k) {
             const Command& c = commands_[k];
@@ -160,7 +179,9 @@ Path Path::reversed() const {
                 out.lineTo(back);
             }
         }
-        if (closed) out.close();
+        if (closed) {
+            out.close();
+        }
         i = closed ? end + 1 : end;
     }
     return out;

@@ -16,12 +16,16 @@ std::string sourceFingerprint(std::initializer_list<std::filesystem::path> folde
         for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             const auto ext = it->path().extension();
-            if (ext == ".cpp" || ext == ".h") files.push_back(it->path());
+            if (ext == ".cpp" || ext == ".h") {
+                files.push_back(it->path());
+            }
         }
     }
     std::sort(files.begin(), files.end());
     std::string all = version;
-    for (const fs::path& f : files) all += f.filename().string() + assets::fingerprintOfFile(f);
+    for (const fs::path& f : files) {
+        all += f.filename().string() + assets::fingerprintOfFile(f);
+    }
     return assets::fingerprintOf(all);
 }
 

@@ -33,14 +33,16 @@ std::vector<assets::AssetJob> fontJobs(const assets::BuildContext& ctx) {
         job.build = [file, out = job.outputs[0]](const assets::BuildContext& c) {
             std::string error;
             const auto bytes = engine::FileAccess::readBytes(file.source, &error);
-            if (!bytes)
+            if (!bytes) {
                 throw std::runtime_error(
                     "cannot read " + file.source.string() + " (" + error +
                     "); the package fonts-dejavu-core of tools/install-deps.sh provides it");
+            }
             const bool wantsFont =
                 fs::path(file.output).extension() == ".ttf" || fs::path(file.output).extension() == ".otf";
-            if (wantsFont && !assets::fonts::looksLikeFont(*bytes))
+            if (wantsFont && !assets::fonts::looksLikeFont(*bytes)) {
                 throw std::runtime_error(file.source.string() + " is not a TrueType or OpenType font");
+            }
             return assets::writeOutput(c.outputDir / out, *bytes);
         };
         jobs.push_back(std::move(job));

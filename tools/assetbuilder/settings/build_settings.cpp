@@ -47,7 +47,9 @@ std::vector<std::string> checkBuildSettings(const std::string& jsonText) {
     } catch (const nlohmann::json::exception& e) {
         return {std::string("not JSON: ") + e.what()};
     }
-    if (!doc.is_object()) return {"the document is not a JSON object"};
+    if (!doc.is_object()) {
+        return {"the document is not a JSON object"};
+    }
     const auto& members = buildSettingMembers();
     for (const SettingMember& m : members) {
         const std::string name(m.name);
@@ -56,17 +58,22 @@ std::vector<std::string> checkBuildSettings(const std::string& jsonText) {
             continue;
         }
         const auto& v = doc.at(name);
-        if (m.kind == MemberKind::Text && !v.is_string())
+        if (m.kind == MemberKind::Text && !v.is_string()) {
             faults.push_back("member '" + name + "' is not a text");
-        if (m.kind == MemberKind::Flag && !v.is_boolean())
+        }
+        if (m.kind == MemberKind::Flag && !v.is_boolean()) {
             faults.push_back("member '" + name + "' is not true or false");
+        }
     }
     // A member the record does not have is most likely a misspelt one, which would silently keep
     // the record's initial value.
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& key = item.key();
         const bool known = std::any_of(members.begin(), members.end(),
                                        [&](const SettingMember& m) { return m.name == key; });
-        if (!known) faults.push_back("member '" + key + "' is not a member of the settings record");
+        if (!known) {
+            faults.push_back("member '" + key + "' is not a member of the settings record");
+        }
     }
     return faults;
 }

@@ -24,11 +24,15 @@ std::vector<assets::AssetJob> settingsJobs(const assets::BuildContext& ctx) {
     job.build = [source, out = job.outputs[0]](const assets::BuildContext& c) {
         std::string error;
         const auto text = engine::FileAccess::readText(source, &error);
-        if (!text) throw std::runtime_error("cannot read " + source.string() + ": " + error);
+        if (!text) {
+            throw std::runtime_error("cannot read " + source.string() + ": " + error);
+        }
         const std::vector<std::string> faults = assets::settings::checkBuildSettings(*text);
         if (!faults.empty()) {
             std::string all = source.string() + ":";
-            for (const std::string& f : faults) all += " " + f + ";";
+            for (const std::string& f : faults) {
+                all += " " + f + ";";
+            }
             throw std::runtime_error(all);
         }
         return assets::writeOutputText(c.outputDir / out, *text);

@@ -22,7 +22,9 @@ public:
     }
     double at(double pos) const {
         double v = 0;
-        for (const Wave& w : waves_) v += std::sin(w.cycles * 2 * std::numbers::pi * pos / size_ + w.phase);
+        for (const Wave& w : waves_) {
+            v += std::sin(w.cycles * 2 * std::numbers::pi * pos / size_ + w.phase);
+        }
         return v / static_cast<double>(waves_.size());
     }
 

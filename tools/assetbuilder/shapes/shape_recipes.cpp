@@ -12,7 +12,9 @@ namespace {
 
 template <typename T>
 void read(const nlohmann::json& j, const char* key, T& out) {
-    if (j.contains(key)) out = j.at(key).get<T>();
+    if (j.contains(key)) {
+        out = j.at(key).get<T>();
+    }
 }
 
 }  // namespace
@@ -45,17 +47,23 @@ ShapesContent parseShapesContent(const std::string& jsonText) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("shapes.json: ") + e.what());
     }
-    if (content.splashes.size < 16 || content.splashes.size > 2048)
+    if (content.splashes.size < 16 || content.splashes.size > 2048) {
         throw std::runtime_error("shapes.json: splash size must be 16 to 2048 pixels");
-    if (content.splashes.recipes.empty()) throw std::runtime_error("shapes.json: no splash shapes");
-    if (content.initialMask.size < 16 || content.initialMask.size > 4096)
+    }
+    if (content.splashes.recipes.empty()) {
+        throw std::runtime_error("shapes.json: no splash shapes");
+    }
+    if (content.initialMask.size < 16 || content.initialMask.size > 4096) {
         throw std::runtime_error("shapes.json: initial mask size must be 16 to 4096 pixels");
+    }
     for (const SplashRecipe& r : content.splashes.recipes) {
-        if (r.name.empty() || r.name.find_first_of("/\\.") != std::string::npos)
+        if (r.name.empty() || r.name.find_first_of("/\\.") != std::string::npos) {
             throw std::runtime_error("shapes.json: splash name '" + r.name + "' is not a plain file stem");
-        if (r.bodyRadius <= 0 || r.stretch <= 0 || r.fingers < 0 || r.droplets < 0 || r.streaks < 0)
+        }
+        if (r.bodyRadius <= 0 || r.stretch <= 0 || r.fingers < 0 || r.droplets < 0 || r.streaks < 0) {
             throw std::runtime_error("shapes.json: splash '" + r.name +
                                      "' has a negative or zero size or count");
+        }
     }
     return content;
 }
@@ -63,7 +71,9 @@ ShapesContent parseShapesContent(const std::string& jsonText) {
 ShapesContent loadShapesContent(const std::filesystem::path& file) {
     std::string error;
     const auto text = engine::FileAccess::readText(file, &error);
-    if (!text) throw std::runtime_error("cannot read " + file.string() + ": " + error);
+    if (!text) {
+        throw std::runtime_error("cannot read " + file.string() + ": " + error);
+    }
     return parseShapesContent(*text);
 }
 

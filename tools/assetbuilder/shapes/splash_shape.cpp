@@ -28,7 +28,9 @@ void addTongue(Path& path, Vec2 centre, double angle, double from, double to, do
         .lineTo(tip + n * (tipWidth / 2))
         .quadTo(mid + n * (midWidth / 2), base + n * (baseWidth / 2))
         .close();
-    if (bulb > 0) path.circle(tip, bulb);
+    if (bulb > 0) {
+        path.circle(tip, bulb);
+    }
 }
 
 }  // namespace
@@ -50,7 +52,9 @@ Path splashOutline(const SplashRecipe& recipe, double box, double margin) {
                          draw::Affine::translate(-c.x, -c.y) * draw::Affine::rotate(-stretchAngle, c);
     auto bodyRadiusAt = [&](double a) {
         double r = 1;
-        for (int k = 0; k < 5; ++k) r += amp[k] * std::cos((k + 2) * a + phase[k]);
+        for (int k = 0; k < 5; ++k) {
+            r += amp[k] * std::cos((k + 2) * a + phase[k]);
+        }
         return R * r;
     };
     std::vector<Vec2> rim;
@@ -109,8 +113,9 @@ Path splashOutline(const SplashRecipe& recipe, double box, double margin) {
     // Keep everything inside the box: measure the reach and scale about the centre if needed.
     double reach = 0;
     for (const draw::Polyline& line : path.flatten(draw::Affine{}, 0.5)) {
-        for (const Vec2& p : line.points)
+        for (const Vec2& p : line.points) {
             reach = std::max(reach, std::max(std::abs(p.x - c.x), std::abs(p.y - c.y)));
+        }
     }
     const double limit = 128 - margin;
     const double fit = reach > limit ? limit / reach : 1.0;
@@ -123,7 +128,9 @@ draw::Coverage splashCoverage(const SplashRecipe& recipe, const SplashSet& set) 
     const double box = set.size;
     const draw::Path outline = splashOutline(recipe, box, set.margin);
     draw::Coverage cov = draw::fillCoverage(outline.flatten(draw::Affine{}, 0.05), set.size, set.size);
-    if (set.edgeSoftness > 0) cov = cov.blurred(set.edgeSoftness * box / 256);
+    if (set.edgeSoftness > 0) {
+        cov = cov.blurred(set.edgeSoftness * box / 256);
+    }
     return cov;
 }
 

@@ -197,7 +197,9 @@ std::vector<std::uint8_t> encodeSound(const SoundRecipe& recipe, const SoundSet&
     settings.quality = set.quality;
     settings.serial = 1;
     auto bytes = engine::OggVorbisEncoder::encode(buffer.samples(), 1, set.sampleRate, settings);
-    if (!bytes) throw std::runtime_error("sound '" + recipe.name + "': Ogg Vorbis encoding failed");
+    if (!bytes) {
+        throw std::runtime_error("sound '" + recipe.name + "': Ogg Vorbis encoding failed");
+    }
     return *bytes;
 }
 

@@ -15,9 +15,13 @@ constexpr double kTau = 2 * std::numbers::pi;
 // Attack, optional exponential decay and a release ramp at the end.
 double envelope(double t, double duration, double attack, double decay, double release) {
     double e = attack > 0 && t < attack ? t / attack : 1.0;
-    if (decay > 0) e *= std::exp(-std::max(0.0, t - attack) / decay);
+    if (decay > 0) {
+        e *= std::exp(-std::max(0.0, t - attack) / decay);
+    }
     const double left = duration - t;
-    if (release > 0 && left < release) e *= std::max(0.0, left / release);
+    if (release > 0 && left < release) {
+        e *= std::max(0.0, left / release);
+    }
     return e;
 }
 
@@ -57,7 +61,7 @@ private:
 
 SoundBuffer::SoundBuffer(double seconds, int sampleRate)
     : sampleRate_(sampleRate),
-      samples_(static_cast<std::size_t>(std::max(0.0, seconds) * sampleRate + 0.5), 0.0f) {}
+      samples_(static_cast<std::size_t>(std::lround(std::max(0.0, seconds) * sampleRate)), 0.0f) {}
 
 void SoundBuffer::add(const Tone& tone) {
     const auto first = static_cast<long>(std::lround(tone.start * sampleRate_));
@@ -65,22 +69,36 @@ void SoundBuffer::add(const Tone& tone) {
     double phase = 0;
     for (long i = 0; i < count; ++i) {
         const long at = first + i;
-        if (at < 0) continue;
-        if (at >= static_cast<long>(samples_.size())) break;
+        if (at < 0) {
+            continue;
+        }
+        if (at >= static_cast<long>(samples_.size())) {
+            break;
+        }
         const double t = static_cast<double>(i) / sampleRate_;
         double f = tone.frequency;
-        if (tone.frequencyEnd > 0) f *= std::pow(tone.frequencyEnd / tone.frequency, t / tone.duration);
-        if (tone.vibratoDepth > 0) f *= 1 + tone.vibratoDepth * std::sin(kTau * tone.vibratoRate * t);
+        if (tone.frequencyEnd > 0) {
+            f *= std::pow(tone.frequencyEnd / tone.frequency, t / tone.duration);
+        }
+        if (tone.vibratoDepth > 0) {
+            f *= 1 + tone.vibratoDepth * std::sin(kTau * tone.vibratoRate * t);
+        }
         double v = 0;
-        if (tone.partials.empty()) v = std::sin(phase);
+        if (tone.partials.empty()) {
+            v = std::sin(phase);
+        }
         for (const Partial& p : tone.partials) {
             // Partials above the Nyquist frequency would fold back as noise.
-            if (f * p.ratio < sampleRate_ * 0.45) v += p.amplitude * std::sin(phase * p.ratio);
+            if (f * p.ratio < sampleRate_ * 0.45) {
+                v += p.amplitude * std::sin(phase * p.ratio);
+            }
         }
         samples_[static_cast<std::size_t>(at)] += static_cast<float>(
             v * tone.gain * envelope(t, tone.duration, tone.attack, tone.decay, tone.release));
         phase += kTau * f / sampleRate_;
-        if (phase > kTau * 1e6) phase = std::fmod(phase, kTau);
+        if (phase > kTau * 1e6) {
+            phase = std::fmod(phase, kTau);
+        }
     }
 }
 
@@ -93,8 +111,12 @@ void SoundBuffer::add(const NoiseBurst& burst) {
         const long at = first + i;
         const double t = static_cast<double>(i) / sampleRate_;
         const double v = filter.step(rng.range(-1, 1));
-        if (at < 0) continue;
-        if (at >= static_cast<long>(samples_.size())) break;
+        if (at < 0) {
+            continue;
+        }
+        if (at >= static_cast<long>(samples_.size())) {
+            break;
+        }
         samples_[static_cast<std::size_t>(at)] += static_cast<float>(
             v * burst.gain * envelope(t, burst.duration, burst.attack, burst.decay, burst.release));
     }
@@ -102,15 +124,21 @@ void SoundBuffer::add(const NoiseBurst& burst) {
 
 double SoundBuffer::peak() const {
     double p = 0;
-    for (float s : samples_) p = std::max(p, static_cast<double>(std::abs(s)));
+    for (float s : samples_) {
+        p = std::max(p, static_cast<double>(std::abs(s)));
+    }
     return p;
 }
 
 void SoundBuffer::normalize(double target) {
     const double p = peak();
-    if (p <= 0) return;
+    if (p <= 0) {
+        return;
+    }
     const auto k = static_cast<float>(target / p);
-    for (float& s : samples_) s *= k;
+    for (float& s : samples_) {
+        s *= k;
+    }
 }
 
 }  // namespace assets::sounds

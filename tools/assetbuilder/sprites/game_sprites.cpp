@@ -14,7 +14,6 @@ namespace {
 
 using namespace style;
 using draw::Affine;
-using draw::ColorStop;
 using draw::polar;
 
 constexpr double kPi = std::numbers::pi;
@@ -238,7 +237,9 @@ void drawHandPointer(Canvas& c, const SpriteSpec& s, const Palette& p) {
     dropShadow(c, hand, {3, 4}, 3, 0.3f);
     outlined(c, hand, vertical(8, 110, glove, shade(glove, -0.12f)), ink, line);
     // Creases between the folded fingers.
-    for (double x : {70.0, 86.0, 100.0}) c.stroke(polyline({{x, 66}, {x, 78}}), 2, ink.withAlpha(0.7f));
+    for (double x : {70.0, 86.0, 100.0}) {
+        c.stroke(polyline({{x, 66}, {x, 78}}), 2, ink.withAlpha(0.7f));
+    }
     // The thumb folded across the palm.
     const Path thumb = polyline({{40, 94}, {66, 80}});
     c.stroke(thumb, 18 + 2 * line, ink);
@@ -263,8 +264,10 @@ void drawConfetti(Canvas& c, const SpriteSpec& s, const Palette& p) {
         piece = polygon({{w * 0.5, h * 0.1}, {w * 0.92, h * 0.86}, {w * 0.08, h * 0.86}});
     } else if (shape == "star") {
         std::vector<Vec2> pts;
-        for (int i = 0; i < 10; ++i)
+        pts.reserve(10);
+        for (int i = 0; i < 10; ++i) {
             pts.push_back(m + polar(-kPi / 2 + i * kPi / 5, (i % 2 ? 0.2 : 0.46) * w));
+        }
         piece.polygon(pts);
     } else if (shape == "square") {
         piece = roundedRect(w * 0.2, h * 0.2, w * 0.6, h * 0.6, w * 0.06).transformed(Affine::rotate(0.3, m));

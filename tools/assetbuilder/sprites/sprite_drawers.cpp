@@ -5,7 +5,9 @@ namespace assets::sprites {
 std::optional<Drawer> drawerFor(const std::string& kind) {
     for (const auto* family : {&gameDrawers(), &interfaceDrawers()}) {
         auto it = family->find(kind);
-        if (it != family->end()) return it->second;
+        if (it != family->end()) {
+            return it->second;
+        }
     }
     return std::nullopt;
 }
@@ -13,7 +15,9 @@ std::optional<Drawer> drawerFor(const std::string& kind) {
 draw::Canvas renderSprite(const SpriteSpec& spec, const Palette& palette, double scale) {
     draw::Canvas canvas(scaledSize(spec.width, scale), scaledSize(spec.height, scale));
     canvas.setTransform(draw::Affine::scale(scale));
-    if (auto drawer = drawerFor(spec.kind)) (*drawer)(canvas, spec, palette);
+    if (auto drawer = drawerFor(spec.kind)) {
+        (*drawer)(canvas, spec, palette);
+    }
     return canvas;
 }
 

@@ -50,13 +50,16 @@ std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
         job.name = "Sprite-" + spec.name;
         job.group = "sprites";
         job.fingerprint = fingerprint;
-        for (const auto& sizeClass : content.sizeClasses)
+        for (const auto& sizeClass : content.sizeClasses) {
             job.outputs.push_back(fs::path("Resources/Sprites") / sizeClass.folder / (spec.name + ".png"));
+        }
         job.build = [spec, content, outs = job.outputs](const assets::BuildContext& c) {
             for (std::size_t i = 0; i < content.sizeClasses.size(); ++i) {
                 const auto canvas =
                     assets::sprites::renderSprite(spec, content.palette, content.sizeClasses[i].scale);
-                if (!assets::writeOutput(c.outputDir / outs[i], canvas.encodePng())) return false;
+                if (!assets::writeOutput(c.outputDir / outs[i], canvas.encodePng())) {
+                    return false;
+                }
             }
             return true;
         };
