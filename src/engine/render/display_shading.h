@@ -44,9 +44,11 @@ DrawCall makeDrawCall(const DrawState& state, std::shared_ptr<const PackedTextur
                       float textureWidth, float textureHeight);
 
 enum class SourceKind : std::uint8_t {
-    Solid,    // one colour, no texture
-    Affine,   // a texture without perspective under a flat colour within 0..1
-    General,  // perspective, colour gradients or colours beyond 0..1: per-pixel floats
+    Solid,        // one colour, no texture (or nothing reads the colour)
+    Affine,       // a texture without perspective under a flat colour within 0..1
+    Perspective,  // a texture in perspective under a flat colour within 0..1
+    Gradient,     // colours that vary over the triangle, no texture
+    General,      // a texture under varying colours, or colours beyond 0..1: per-pixel floats
 };
 
 struct PackedTriangle {
@@ -64,7 +66,7 @@ struct PackedTriangle {
     bool point = false;
 };
 
-// Chooses the source kind and the levels of `triangle` under `call`.
+// Chooses the source kind, the levels and the effective blend of `triangle` under `call`.
 void prepareTriangle(const DrawCall& call, PackedTriangle& triangle);
 
 // The tests a band still has to make per pixel (a band whose depth or stencil is uniformly

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace engine::sdl {
@@ -41,6 +42,60 @@ KeyCode keyFrom(SDL_Keycode k) {
         case SDLK_RALT: return KeyCode::RightAlt;
         default: return KeyCode::None;
     }
+}
+
+// The frame's 8-bit pixels (r | g << 8 | b << 16 | a << 24, bottom row first) into a streaming
+// texture's rows (top row first). Textures in the window's own format (X11: XRGB8888) copy to
+// the screen without another conversion, so the red and blue bytes are swapped here when the
+// texture wants them that way, four pixels at a time.
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+
+void copyRow(const std::uint32_t* from, std::uint32_t* to, int width, bool swapRedBlue) {
+    if (!swapRedBlue) {
+        std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof *to);
+        return;
+    }
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        U32x4 v;
+        std::memcpy(&v, from + x, sizeof v);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(to + x, &v, sizeof v);
+    }
+    for (; x < width; ++x) {
+        const std::uint32_t v = from[x];
+        to[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    }
+}
+
+// The texture format to present in: the window's when it is a 32-bit RGB order the frame maps to
+// by at most a red-blue swap, else the frame's own byte order.
+Uint32 presentFormat(SDL_Window* window, SDL_Renderer* renderer) {
+    const Uint32 native = SDL_GetWindowPixelFormat(window);
+    const bool usable = native == SDL_PIXELFORMAT_RGB888 || native == SDL_PIXELFORMAT_ARGB8888 ||
+                        native == SDL_PIXELFORMAT_BGR888 || native == SDL_PIXELFORMAT_ABGR8888;
+    SDL_RendererInfo info{};
+    if (usable && SDL_GetRendererInfo(renderer, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == native) return native;
+        }
+    }
+    return SDL_PIXELFORMAT_ABGR8888;
+}
+
+// Whether an OpenGL renderer runs on a software rasterizer (Mesa's llvmpipe or softpipe).
+bool rendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
 }
 
 struct AudioTarget {
@@ -74,7 +129,7 @@ struct Backend::Impl {
     int width = 0;
     int height = 0;
     std::shared_ptr<RenderTarget> target;
-    std::vector<std::uint8_t> bytes;
+    bool swapRedBlue = false;  // the texture stores blue in the low byte
     std::unique_ptr<TextRenderer> text;
     std::map<SDL_FingerID, int> fingers;
     int nextFinger = 1;
@@ -107,6 +162,13 @@ bool Backend::Impl::open(const WindowOptions& options) {
     }
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer && rendersInSoftware(renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // OpenGL emulated on the processor (Xvfb, machines without a driver) would be a second
+        // software rasterizer drawing the finished frame: a plain copy into the window is cheaper.
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = nullptr;
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = SDL_GetError();
@@ -156,11 +218,18 @@ void Backend::Impl::resize() {
     width = w;
     height = h;
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    target = std::make_shared<RenderTarget>(w, h);
-    bytes.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    const Uint32 format = presentFormat(window, renderer);
+    swapRedBlue = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // The frame replaces the window's pixels; blending it would cost a pass for nothing.
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    // The window shows 8 bits per channel, so the frame is drawn in 8 bits too.
+    target = std::make_shared<RenderTarget>(w, h, ColorFormat::Rgba8);
     engine.setScreenSize(w, h);
-    if (auto* rm = engine.findModule<RenderModule>()) rm->setFrameTarget(target);
+    if (auto* rm = engine.findModule<RenderModule>()) {
+        rm->setFrameTarget(target);
+        rm->setDrawsWindow(true);
+    }
 }
 
 void Backend::Impl::close() {
@@ -168,7 +237,10 @@ void Backend::Impl::close() {
         SDL_CloseAudioDevice(audio);
         if (auto* am = engine.findModule<AudioModule>()) am->setDeviceDriven(false);
     }
-    if (auto* rm = engine.findModule<RenderModule>()) rm->setFrameTarget(nullptr);
+    if (auto* rm = engine.findModule<RenderModule>()) {
+        rm->setFrameTarget(nullptr);
+        rm->setDrawsWindow(false);
+    }
     if (auto* ui = engine.findModule<UiModule>()) {
         ui->setTextDrawer({});
         ui->setTextMeasure({});
@@ -296,22 +368,20 @@ bool Backend::pumpEvents() {
 void Backend::present() {
     Impl& d = *impl_;
     if (!d.texture || !d.target) return;
-    const auto& px = d.target->colorBuffer();
+    const std::vector<std::uint32_t>& frame = d.target->packedColorBuffer();  // finishes drawing
     const int w = d.width;
     const int h = d.height;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) != 0) return;
+    auto* rows = static_cast<std::uint8_t*>(pixels);
     for (int y = 0; y < h; ++y) {
-        const Color* src = px.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
-        std::uint8_t* dst = d.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
-        for (int x = 0; x < w; ++x) {
-            const Color c = src[x];
-            dst[4 * x + 0] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
-            dst[4 * x + 1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
-            dst[4 * x + 2] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
-            dst[4 * x + 3] = 255;
-        }
+        const std::uint32_t* from =
+            frame.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
+        copyRow(from, reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * pitch), w,
+                d.swapRedBlue);
     }
-    SDL_UpdateTexture(d.texture, nullptr, d.bytes.data(), w * 4);
-    SDL_RenderClear(d.renderer);
+    SDL_UnlockTexture(d.texture);
     SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
     SDL_RenderPresent(d.renderer);
 }

@@ -1,0 +1,451 @@
+#include "engine/render/display_sources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::raster {
+
+namespace {
+
+using lanes::U16x8;
+using sampler::Float4;
+using sampler::Int4;
+
+// Weight vectors for 8-bit fractions, looked up instead of built per pixel.
+struct WeightTables {
+    U16x8 splat[257];       // the weight in every lane
+    U16x8 horizontal[256];  // 256 - fraction for the left texel, the fraction for the right one
+};
+
+WeightTables makeWeightTables() {
+    WeightTables t;
+    for (int i = 0; i <= 256; ++i) {
+        t.splat[i] = lanes::splat(static_cast<std::uint16_t>(i));
+    }
+    for (int i = 0; i < 256; ++i) {
+        const auto w = static_cast<std::uint16_t>(i);
+        const auto iw = static_cast<std::uint16_t>(256 - i);
+        t.horizontal[i] = U16x8{iw, iw, iw, iw, w, w, w, w};
+    }
+    return t;
+}
+
+const WeightTables kWeights = makeWeightTables();
+
+// ---- Fixed-point stepping ------------------------------------------------------------------
+
+// A texel coordinate along a piece of a span in 16.16 fixed point: its value at the first
+// pixel, its step per pixel and its clamp.
+struct Axis {
+    std::int64_t start = 0;
+    std::int64_t step = 0;
+    std::int64_t max = 0;
+};
+
+// Values beyond +-2^30 texels (or NaN) clamp there, which keeps the steps in range.
+std::int64_t toFixed(float value) {
+    const double scaled = static_cast<double>(sampler::clampCoord(value, -0x1p30f, 0x1p30f)) * 65536.0;
+    return static_cast<std::int64_t>(scaled >= 0.0 ? scaled + 0.5 : scaled - 0.5);
+}
+
+// `value` at the first pixel and `step` per pixel, in texture coordinates (0..1), over `size`
+// texels. Bilinear reads centre on texel centres (hence the half texel); point reads do not.
+Axis makeAxis(float value, float step, float size, bool point) {
+    Axis a;
+    a.start = toFixed(value * size - (point ? 0.0f : 0.5f));
+    a.step = toFixed(step * size);
+    const auto last = static_cast<std::int64_t>(size) - 1;
+    a.max = point ? (last << 16) | 0xFFFF : last << 16;
+    return a;
+}
+
+inline std::int64_t clampFixed(std::int64_t v, std::int64_t max) {
+    return v < 0 ? 0 : (v > max ? max : v);
+}
+
+// Texture coordinates (0..1) at the first pixel of a piece and their steps per pixel.
+struct Coords {
+    float u = 0.0f;
+    float du = 0.0f;
+    float v = 0.0f;
+    float dv = 0.0f;
+};
+
+// The levels a piece reads, and the share of the second one (0..256) at its two ends.
+struct Levels {
+    const PackedLevel* first = nullptr;
+    const PackedLevel* second = nullptr;
+    int weight0 = 0;
+    int weight1 = 0;
+    bool point = false;
+};
+
+// ---- Filtering -------------------------------------------------------------------------------
+
+// The bilinear filter at fixed-point (fx, fy), already clamped, up to the last step: the texel
+// pair at the integer parts filtered vertically, then weighted for the horizontal sum (lanes
+// 0-3 the left texel's share, 4-7 the right one's). Thanks to the repeated edge, x + 1 and
+// y + 1 exist.
+inline U16x8 weightedColumns(const PackedLevel& level, std::int64_t fx, std::int64_t fy) {
+    const std::uint32_t* p = level.texels + (fy >> 16) * level.stride + (fx >> 16);
+    const U16x8 top = lanes::loadTwo(p);
+    const U16x8 bottom = lanes::loadTwo(p + level.stride);
+    const U16x8& wy = kWeights.splat[(fy >> 8) & 255];
+    const U16x8 column = (top * (256 - wy) + bottom * wy + 128) >> 8;
+    return column * kWeights.horizontal[(fx >> 8) & 255];
+}
+
+// The horizontal sums of two pixels' weighted columns: both filtered pixels as a pair.
+inline U16x8 sumPair(U16x8 first, U16x8 second) {
+    return (lanes::lowHalves(first, second) + lanes::highHalves(first, second) + 128) >> 8;
+}
+
+inline U16x8 bilinearAt(const PackedLevel& level, std::int64_t fx, std::int64_t fy) {
+    const U16x8 w = weightedColumns(level, fx, fy);
+    return (w + lanes::high(w) + 128) >> 8;
+}
+
+template <bool Modulate>
+inline void storePair(const PackedTriangle& t, std::uint32_t* out, U16x8 pair) {
+    lanes::storeTwo(out, Modulate ? lanes::modulate(pair, t.factor) : pair);
+}
+template <bool Modulate>
+inline void storeOne(const PackedTriangle& t, std::uint32_t* out, U16x8 pixel) {
+    *out = lanes::firstPixel(Modulate ? lanes::modulate(pixel, t.factor) : pixel);
+}
+
+// One level, point or bilinear, two pixels at a time; both coordinates step per pixel unless
+// the piece runs along one texel row (screen-aligned quads).
+template <bool Modulate>
+void sampleLevel(const PackedTriangle& t, const PackedLevel& level, bool point, Axis ax, Axis ay, int n,
+                 std::uint32_t* out) {
+    std::int64_t fx = ax.start;
+    std::int64_t fy = ay.start;
+    if (point) {
+        for (int j = 0; j < n; ++j, fx += ax.step, fy += ay.step) {
+            const std::int64_t x = clampFixed(fx, ax.max) >> 16;
+            const std::int64_t y = clampFixed(fy, ay.max) >> 16;
+            storeOne<Modulate>(t, out + j, lanes::loadOne(level.texels + y * level.stride + x));
+        }
+        return;
+    }
+    int j = 0;
+    if (ay.step == 0) {
+        const std::int64_t cy = clampFixed(fy, ay.max);
+        for (; j + 1 < n; j += 2, fx += 2 * ax.step) {
+            const U16x8 a = weightedColumns(level, clampFixed(fx, ax.max), cy);
+            const U16x8 b = weightedColumns(level, clampFixed(fx + ax.step, ax.max), cy);
+            storePair<Modulate>(t, out + j, sumPair(a, b));
+        }
+    } else {
+        for (; j + 1 < n; j += 2, fx += 2 * ax.step, fy += 2 * ay.step) {
+            const U16x8 a = weightedColumns(level, clampFixed(fx, ax.max), clampFixed(fy, ay.max));
+            const U16x8 b =
+                weightedColumns(level, clampFixed(fx + ax.step, ax.max), clampFixed(fy + ay.step, ay.max));
+            storePair<Modulate>(t, out + j, sumPair(a, b));
+        }
+    }
+    if (j < n) {
+        storeOne<Modulate>(t, out + j, bilinearAt(level, clampFixed(fx, ax.max), clampFixed(fy, ay.max)));
+    }
+}
+
+// Two levels mixed (trilinear), the mix stepping from one end of the piece to the other.
+template <bool Modulate>
+void sampleTwoLevels(const PackedTriangle& t, const Levels& levels, const Coords& c, int n,
+                     std::uint32_t* out) {
+    const PackedLevel& first = *levels.first;
+    const PackedLevel& second = *levels.second;
+    const Axis ax = makeAxis(c.u, c.du, first.fw, false);
+    const Axis ay = makeAxis(c.v, c.dv, first.fh, false);
+    const Axis bx = makeAxis(c.u, c.du, second.fw, false);
+    const Axis by = makeAxis(c.v, c.dv, second.fh, false);
+    std::int64_t fx = ax.start;
+    std::int64_t fy = ay.start;
+    std::int64_t gx = bx.start;
+    std::int64_t gy = by.start;
+    std::int64_t weight = (std::int64_t{levels.weight0} << 16) + 0x8000;
+    const std::int64_t weightStep =
+        n > 1 ? ((std::int64_t{levels.weight1} - levels.weight0) << 16) / (n - 1) : 0;
+    for (int j = 0; j < n;
+         ++j, fx += ax.step, fy += ay.step, gx += bx.step, gy += by.step, weight += weightStep) {
+        const U16x8 a = bilinearAt(first, clampFixed(fx, ax.max), clampFixed(fy, ay.max));
+        const U16x8 b = bilinearAt(second, clampFixed(gx, bx.max), clampFixed(gy, by.max));
+        storeOne<Modulate>(t, out + j, lanes::lerp256(a, b, kWeights.splat[weight >> 16]));
+    }
+}
+
+// A piece whose texture coordinates are linear in the pixel.
+void sampleLinear(const PackedTriangle& t, const Levels& levels, const Coords& c, int n, std::uint32_t* out) {
+    if (levels.second) {
+        if (t.modulate) {
+            sampleTwoLevels<true>(t, levels, c, n, out);
+        } else {
+            sampleTwoLevels<false>(t, levels, c, n, out);
+        }
+        return;
+    }
+    const PackedLevel& level = *levels.first;
+    const Axis ax = makeAxis(c.u, c.du, level.fw, levels.point);
+    const Axis ay = makeAxis(c.v, c.dv, level.fh, levels.point);
+    if (t.modulate) {
+        sampleLevel<true>(t, level, levels.point, ax, ay, n, out);
+    } else {
+        sampleLevel<false>(t, level, levels.point, ax, ay, n, out);
+    }
+}
+
+// ---- Kinds of source ----------------------------------------------------------------------
+
+void sampleAffine(const PackedTriangle& t, const Row& row, int i0, int n, std::uint32_t* out) {
+    const Setup& s = t.setup;
+    const auto k = static_cast<float>(i0);
+    const Levels levels{t.first, t.second, t.secondWeight, t.secondWeight, t.point};
+    sampleLinear(t, levels, {row.u0 + s.u.dx * k, s.u.dx, row.v0 + s.v.dx * k, s.v.dx}, n, out);
+}
+
+// Everything else, as the float path computes it: colour and texture coordinates divided by q
+// per pixel when perspective, a mipmap level per pixel for mipmapped perspective textures.
+void sampleGeneral(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                   std::uint32_t* out) {
+    const Setup& s = t.setup;
+    const PackedTexture* texture = call.texture.get();
+    const bool perPixelLod = texture && s.perspective && texture->levelCount() > 1;
+    for (int j = 0; j < n; ++j) {
+        const auto k = static_cast<float>(i0 + j);
+        const float w = s.perspective ? 1.0f / (row.q0 + s.q.dx * k) : 1.0f;
+        Float4 fragment = s.flatColor ? s.flat : (row.c0 + s.colorDx * k) * w;
+        if (texture) {
+            const float u = (row.u0 + s.u.dx * k) * w;
+            const float v = (row.v0 + s.v.dx * k) * w;
+            U16x8 texel;
+            if (s.perspective) {
+                const float lod =
+                    perPixelLod ? perspectiveLod(s, u, v, w, call.textureWidth, call.textureHeight) : 0.0f;
+                texel = texture->sample(call.filter, u, v, lod);
+            } else if (t.point) {
+                texel = t.first->point(u, v);
+            } else {
+                texel = t.first->bilinear(u, v);
+                if (t.second) {
+                    texel = lanes::lerp256(texel, t.second->bilinear(u, v), lanes::splat(t.secondWeight));
+                }
+            }
+            fragment *= lanes::toFloat(texel);
+        }
+        out[j] = lanes::packColor(fragment);
+    }
+}
+
+// What a perspective texture lookup at pixel k of the row needs: coordinates and level.
+struct Exact {
+    float u = 0.0f;
+    float v = 0.0f;
+    int level = 0;   // the first level read
+    int weight = 0;  // trilinear: the share of the next level, 0..256
+};
+
+Exact exactAt(const DrawCall& call, const PackedTriangle& t, const Row& row, int k) {
+    const Setup& s = t.setup;
+    const auto fk = static_cast<float>(k);
+    const float w = 1.0f / (row.q0 + s.q.dx * fk);
+    Exact e;
+    e.u = (row.u0 + s.u.dx * fk) * w;
+    e.v = (row.v0 + s.v.dx * fk) * w;
+    const int last = call.texture->levelCount() - 1;
+    if (last == 0) {
+        return e;
+    }
+    float lod = perspectiveLod(s, e.u, e.v, w, call.textureWidth, call.textureHeight);
+    lod = sampler::clampCoord(lod, 0.0f, static_cast<float>(last));
+    if (call.filter == FilterMode::Trilinear) {
+        e.level = static_cast<int>(lod);
+        e.weight = lanes::weight(lod - static_cast<float>(e.level));
+    } else {
+        e.level = sampler::nearestLevel(lod);
+    }
+    return e;
+}
+
+// A piece is drawn as linear when, at its middle pixel, the linear guess is within 1/512 of a
+// texel of the exact coordinates and the levels agree (so the error stays below what 8-bit
+// weights resolve).
+constexpr float kTexelError = 1.0f / 512.0f;
+constexpr int kShortestPiece = 4;
+
+void samplePerspectivePiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                            std::uint32_t* out) {
+    if (n < kShortestPiece) {
+        sampleGeneral(call, t, row, i0, n, out);
+        return;
+    }
+    const int last = i0 + n - 1;
+    const int middle = i0 + (n - 1) / 2;
+    const Exact a = exactAt(call, t, row, i0);
+    const Exact b = exactAt(call, t, row, last);
+    const Exact m = exactAt(call, t, row, middle);
+    const float f = static_cast<float>(middle - i0) / static_cast<float>(n - 1);
+    const bool linear = std::abs(a.u + (b.u - a.u) * f - m.u) * call.textureWidth <= kTexelError &&
+                        std::abs(a.v + (b.v - a.v) * f - m.v) * call.textureHeight <= kTexelError &&
+                        a.level == b.level && a.level == m.level &&
+                        std::abs(a.weight + (b.weight - a.weight) * f - static_cast<float>(m.weight)) <= 1.0f;
+    if (!linear) {
+        const int half = n / 2;
+        samplePerspectivePiece(call, t, row, i0, half, out);
+        samplePerspectivePiece(call, t, row, i0 + half, n - half, out + half);
+        return;
+    }
+    const PackedTexture& texture = *call.texture;
+    Levels levels;
+    levels.first = &texture.level(a.level);
+    levels.point = call.filter == FilterMode::Point;
+    if (call.filter == FilterMode::Trilinear && a.level + 1 < texture.levelCount() &&
+        (a.weight | b.weight) != 0) {
+        levels.second = &texture.level(a.level + 1);
+        levels.weight0 = a.weight;
+        levels.weight1 = b.weight;
+    }
+    const float steps = static_cast<float>(n - 1);
+    sampleLinear(t, levels, {a.u, (b.u - a.u) / steps, a.v, (b.v - a.v) / steps}, n, out);
+}
+
+// Colours that vary over an untextured triangle: exact at the ends of each piece (divided by q
+// when perspective), stepped in 8.16 fixed point between them.
+Float4 colorAt(const Setup& s, const Row& row, int k) {
+    const auto fk = static_cast<float>(k);
+    const Float4 c = row.c0 + s.colorDx * fk;
+    return s.perspective ? c * (1.0f / (row.q0 + s.q.dx * fk)) : c;
+}
+
+bool withinUnit(Float4 c) {
+    return c[0] >= 0.0f && c[0] <= 1.0f && c[1] >= 0.0f && c[1] <= 1.0f && c[2] >= 0.0f && c[2] <= 1.0f &&
+           c[3] >= 0.0f && c[3] <= 1.0f;
+}
+
+float largestChannel(Float4 c) {
+    return std::max(std::max(std::abs(c[0]), std::abs(c[1])), std::max(std::abs(c[2]), std::abs(c[3])));
+}
+
+// A quarter of an 8-bit step: the linear guess rounds as the exact colour would.
+constexpr float kColorError = 0.25f / 255.0f;
+
+void sampleGradientPiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                         std::uint32_t* out) {
+    const Setup& s = t.setup;
+    const Float4 a = colorAt(s, row, i0);
+    const Float4 b = colorAt(s, row, i0 + n - 1);
+    bool linear = n >= kShortestPiece && withinUnit(a) && withinUnit(b);
+    if (linear && s.perspective) {
+        const int middle = i0 + (n - 1) / 2;
+        const float f = static_cast<float>(middle - i0) / static_cast<float>(n - 1);
+        linear = largestChannel(a + (b - a) * f - colorAt(s, row, middle)) <= kColorError;
+    }
+    if (!linear) {
+        if (n < kShortestPiece * 2) {
+            sampleGeneral(call, t, row, i0, n, out);
+            return;
+        }
+        const int half = n / 2;
+        sampleGradientPiece(call, t, row, i0, half, out);
+        sampleGradientPiece(call, t, row, i0 + half, n - half, out + half);
+        return;
+    }
+    constexpr float kScale = 255.0f * 65536.0f;
+    Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4);
+    const Int4 step = __builtin_convertvector((b - a) * (kScale / static_cast<float>(n - 1)), Int4);
+    for (int j = 0; j < n; ++j, c += step) {
+        const Int4 v = c >> 16;
+        out[j] = static_cast<std::uint32_t>(v[0]) | (static_cast<std::uint32_t>(v[1]) << 8) |
+                 (static_cast<std::uint32_t>(v[2]) << 16) | (static_cast<std::uint32_t>(v[3]) << 24);
+    }
+}
+
+// The texture levels a triangle without perspective reads, picked as BoundTexture::plan does.
+void chooseAffineLevels(const DrawCall& call, PackedTriangle& t) {
+    const PackedTexture& texture = *call.texture;
+    const int last = texture.levelCount() - 1;
+    float lod = last > 0 ? affineLod(t.setup, call.textureWidth, call.textureHeight) : 0.0f;
+    lod = sampler::clampCoord(lod, 0.0f, static_cast<float>(last));
+    if (call.filter == FilterMode::Trilinear) {
+        const int level = static_cast<int>(lod);
+        const float between = lod - static_cast<float>(level);
+        t.first = &texture.level(level);
+        if (between > 0.0f) {
+            t.second = &texture.level(level + 1);
+            t.secondWeight = lanes::weight(between);
+        }
+    } else {
+        t.first = &texture.level(sampler::nearestLevel(lod));
+        t.point = call.filter == FilterMode::Point;
+    }
+}
+
+bool allLevelsOpaque(const PackedTexture& texture) {
+    for (int i = 0; i < texture.levelCount(); ++i) {
+        if (!texture.level(i).opaque()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void prepareSource(const DrawCall& call, PackedTriangle& t) {
+    const Setup& s = t.setup;
+    t.blend = call.blend;
+    const bool colourRead = call.colorWrite || call.hasCutoff;
+    if (!call.texture || !colourRead) {
+        t.kind = s.flatColor || !colourRead ? SourceKind::Solid : SourceKind::Gradient;
+        t.solid = lanes::packColor(s.flat);
+        if (t.kind == SourceKind::Solid && call.blend == BlendMode::Alpha && s.flat[3] >= 1.0f) {
+            t.blend = BlendMode::Opaque;  // alpha blending an opaque colour is a copy
+        }
+        return;
+    }
+    if (!s.perspective) {
+        chooseAffineLevels(call, t);
+    }
+    // Nearest-texel reads in perspective stay exact per pixel: a linear guess that is off by
+    // a fraction of a texel would pick the neighbouring texel at texel edges.
+    const bool pointInPerspective = s.perspective && call.filter == FilterMode::Point;
+    if (!s.flatColor || !withinUnit(s.flat) || pointInPerspective) {
+        t.kind = SourceKind::General;
+        return;
+    }
+    t.kind = s.perspective ? SourceKind::Perspective : SourceKind::Affine;
+    const std::uint16_t r = lanes::weight(s.flat[0]);
+    const std::uint16_t g = lanes::weight(s.flat[1]);
+    const std::uint16_t b = lanes::weight(s.flat[2]);
+    const std::uint16_t a = lanes::weight(s.flat[3]);
+    t.factor = U16x8{r, g, b, a, r, g, b, a};
+    t.modulate = (r & g & b & a) != 256;
+    // Opaque texels under an opaque colour: alpha blending is a copy.
+    const bool opaque = s.perspective ? allLevelsOpaque(*call.texture)
+                                      : t.first->opaque() && (!t.second || t.second->opaque());
+    if (opaque && s.flat[3] >= 1.0f && call.blend == BlendMode::Alpha) {
+        t.blend = BlendMode::Opaque;
+    }
+}
+
+void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                std::uint32_t* out) {
+    switch (t.kind) {
+        case SourceKind::Solid:
+            std::fill_n(out, n, t.solid);
+            return;
+        case SourceKind::Affine:
+            sampleAffine(t, row, i0, n, out);
+            return;
+        case SourceKind::Perspective:
+            samplePerspectivePiece(call, t, row, i0, n, out);
+            return;
+        case SourceKind::Gradient:
+            sampleGradientPiece(call, t, row, i0, n, out);
+            return;
+        case SourceKind::General:
+        default:
+            sampleGeneral(call, t, row, i0, n, out);
+            return;
+    }
+}
+
+}  // namespace engine::raster
