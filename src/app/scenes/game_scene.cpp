@@ -107,7 +107,7 @@ SceneArt loadSceneArt() {
     for (const auto& shape : art.splashes) art.cloudSplashes.push_back(smallCopy(shape));
     art.initialMask = art::textureOr("Game/initial_mask", [] { return art::initialMask(512, 5); });
     art.cloud = art::textureOr("Game/cloud", [] { return art::cloud(256, 160, 7); });
-    art.softDot = art::softDot(64);
+    art.softDot = art::standIn("softDot", [] { return art::softDot(64); });
     art.droplet = art::textureOr("Game/droplet", [&art] { return art.softDot; });
     art.spark = art::textureOr("Game/spark", [&art] { return art.softDot; });
     for (std::size_t i = 0; i < art.confetti.size(); ++i) {

@@ -77,7 +77,7 @@ void buildInstructions(InterfaceParts& ui, GameObject& root) {
 
     // Over the lower part of the canvas, above the joystick.
     GameObject& banner =
-        build::uiObject("InstructionsImage", panel, centered(Vec2(0, -250) - kCardCentre, {640, 130}));
+        build::uiObject("InstructionsImage", panel, centered(Vec2(0, -130) - kCardCentre, {640, 130}));
     build::image(banner, art::wholeSprite(art::roundedRect(128, 26, 12.0f)),
                  Color(0.11f, 0.13f, 0.25f, 0.82f));
     GameObject& words = build::uiObject("Words", banner, build::stretched());
@@ -130,8 +130,9 @@ GameObject& buildNextSongButton(GameObject& root) {
         &build::image(cover, art::interfaceSpriteOr("overlay", [] { return art::roundedRect(64, 64, 8.0f); }),
                       Color(1, 1, 1, 0.5f));
     GameObject& frame = build::uiObject("ThumbnailFrame", card, centered(thumbAt, {side, side}));
-    build::image(frame, art::interfaceSpriteOr("thumbnail_frame", [] { return art::ring(64, 4.0f); }),
-                 Color::white());
+    build::image(
+        frame, art::interfaceSpriteOr("thumbnail_frame", [] { return art::roundedOutline(72, 8.0f, 4.0f); }),
+        Color::white());
     const float textLeft = thumbAt.x + side * 0.5f + 14.0f;
     const float textWidth = size.x * 0.5f - 124.0f - textLeft;
     GameObject& title =
@@ -143,10 +144,19 @@ GameObject& buildNextSongButton(GameObject& root) {
     song.artistLabel =
         &build::label(artist, "", 24, kSoftInk, engine::FontStyle::Normal, engine::TextAnchor::MiddleLeft);
     GameObject& play = build::uiObject("PlayButton", card, centered({size.x * 0.5f - 70.0f, 0}, {96, 96}));
-    build::image(play, art::interfaceSpriteOr("button_play", [] { return art::playIcon(128); }),
+    build::image(play,
+                 art::interfaceSpriteOr("button_play",
+                                        [] {
+                                            return art::onBackground(art::roundedRect(128, 128, 26.0f),
+                                                                     Color(0.25f, 0.72f, 0.42f),
+                                                                     art::playIcon(128));
+                                        }),
                  Color::white(), true);
     song.playButton = &play.addComponent<engine::Button>();
-    song.adButtonSprite = art::interfaceSpriteOr("ad_marker", [] { return art::videoIcon(128); });
+    song.adButtonSprite = art::interfaceSpriteOr("ad_marker", [] {
+        return art::onBackground(art::roundedRect(128, 128, 26.0f), Color(0.97f, 0.6f, 0.25f),
+                                 art::videoIcon(128));
+    });
     card.setActive(false);
     return card;
 }
@@ -171,10 +181,14 @@ void buildResultScreen(InterfaceParts& ui, GameObject& root) {
     ui.nextSongLabel = &next;
     ui.nextSongButton = &buildNextSongButton(root);
 
-    ui.homeButton = &keyButton("HomeButton", root, kCardCentre + Vec2(-150, -125), "button_home",
-                               [] { return art::homeIcon(128); });
-    ui.retryButton = &keyButton("RetryButton", root, kCardCentre + Vec2(150, -125), "button_retry",
-                                [] { return art::retryIcon(128); });
+    ui.homeButton = &keyButton("HomeButton", root, kCardCentre + Vec2(-150, -125), "button_home", [] {
+        return art::onBackground(art::roundedRect(128, 128, 26.0f), Color(0.3f, 0.55f, 0.95f),
+                                 art::homeIcon(128));
+    });
+    ui.retryButton = &keyButton("RetryButton", root, kCardCentre + Vec2(150, -125), "button_retry", [] {
+        return art::onBackground(art::roundedRect(128, 128, 26.0f), Color(0.97f, 0.6f, 0.25f),
+                                 art::retryIcon(128));
+    });
 }
 
 // The covered percentage at the top; at the end it moves onto the result card (and pulses when
@@ -187,19 +201,19 @@ engine::Text& buildPercentage(GameObject& root) {
     engine::Text& text = build::label(badge, "0%", 64, kInk);
 
     const Vec3 top{0, 545, 0};
-    const Vec3 onCard{0, kRibbonY - 165.0f, 0};
+    const Vec3 onCard{0, kRibbonY - 160.0f, 0};
     auto center = build::clip("AnimateCenter", 0.5f, engine::WrapMode::Once);
     center->addVectorTrack({"", AnimatedProperty::LocalPosition}, {{0.0f, top}, {0.5f, onCard}},
                            engine::Interpolation::EaseInOut);
     center->addVectorTrack({"", AnimatedProperty::LocalScale},
-                           {{0.0f, Vec3(1, 1, 1)}, {0.5f, Vec3(1.5f, 1.5f, 1)}},
+                           {{0.0f, Vec3(1, 1, 1)}, {0.5f, Vec3(1.35f, 1.35f, 1)}},
                            engine::Interpolation::EaseInOut);
     auto pulse = build::clip("Pulse", 0.9f, engine::WrapMode::Loop);
     pulse->addVectorTrack({"", AnimatedProperty::LocalPosition}, {{0.0f, onCard}},
                           engine::Interpolation::Step);
     pulse->addVectorTrack(
         {"", AnimatedProperty::LocalScale},
-        {{0.0f, Vec3(1.5f, 1.5f, 1)}, {0.45f, Vec3(1.7f, 1.7f, 1)}, {0.9f, Vec3(1.5f, 1.5f, 1)}},
+        {{0.0f, Vec3(1.35f, 1.35f, 1)}, {0.45f, Vec3(1.5f, 1.5f, 1)}, {0.9f, Vec3(1.35f, 1.35f, 1)}},
         engine::Interpolation::EaseInOut);
 
     auto& animator = badge.addComponent<engine::Animator>();

@@ -4,8 +4,12 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <string>
 
+#include "engine/core/math.h"
 #include "engine/io/resources.h"
 #include "engine/render/texture_resources.h"
 #include "gameplay/assets/asset_loader.h"
@@ -79,9 +83,23 @@ TexturePtr optionalTexture(std::string_view path) {
     return engine::TextureResources::loadTexture(path);
 }
 
+TexturePtr standIn(std::string_view key, const std::function<TexturePtr()>& draw) {
+    // Stand-ins are drawn once per process: they never change, and every level (and every test
+    // without content) asks for the same ones.
+    static std::mutex lock;
+    static std::map<std::string, TexturePtr, std::less<>> drawn;
+    {
+        const std::lock_guard guard(lock);
+        if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+    }
+    TexturePtr texture = draw();
+    const std::lock_guard guard(lock);
+    return drawn.emplace(std::string(key), std::move(texture)).first->second;
+}
+
 TexturePtr textureOr(std::string_view path, const std::function<TexturePtr()>& draw) {
     if (TexturePtr found = optionalTexture(path)) return found;
-    return draw();
+    return standIn(path, draw);
 }
 
 SpritePtr interfaceSpriteOr(std::string_view name, const std::function<TexturePtr()>& draw) {
@@ -89,7 +107,7 @@ SpritePtr interfaceSpriteOr(std::string_view name, const std::function<TexturePt
     if (engine::Resources::resolve(path, {".png"})) {
         if (SpritePtr sprite = AssetLoader::createSpriteFromAssetName(name)) return sprite;
     }
-    return wholeSprite(draw());
+    return wholeSprite(standIn(AssetLoader::baseFolder + std::string(name), draw));
 }
 
 SpritePtr wholeSprite(const TexturePtr& texture) {
@@ -145,6 +163,17 @@ TexturePtr roundedRect(int width, int height, float radius) {
         const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
         const float inside = std::min(std::max(qx, qy), 0.0f);
         return white(coverage(outside + inside - radius));
+    });
+}
+
+TexturePtr roundedOutline(int size, float radius, float thickness) {
+    const float half = static_cast<float>(size) * 0.5f;
+    return paint(size, size, [&](float x, float y) {
+        const float qx = std::fabs(x - half) - (half - radius - 1.0f);
+        const float qy = std::fabs(y - half) - (half - radius - 1.0f);
+        const float d =
+            std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+        return white(coverage(std::fabs(d + thickness * 0.5f) - thickness * 0.5f));
     });
 }
 
@@ -278,18 +307,32 @@ TexturePtr homeIcon(int size) {
 
 TexturePtr retryIcon(int size) {
     const float r = static_cast<float>(size) * 0.5f;
+    // A ring with a gap at the upper right and an arrow head at the gap's lower end, pointing
+    // round the ring.
+    const float gapFrom = 0.2f;
+    const float gapTo = 1.3f;
+    const float radius = r * 0.5f;
+    const engine::Vec2 tip{r + radius * std::cos(gapFrom), r + radius * std::sin(gapFrom)};
+    const engine::Vec2 along{std::sin(gapFrom), -std::cos(gapFrom)};  // clockwise tangent
+    const engine::Vec2 across{std::cos(gapFrom), std::sin(gapFrom)};
+    const engine::Vec2 a = tip + along * (r * 0.28f);
+    const engine::Vec2 b = tip - along * (r * 0.06f) + across * (r * 0.24f);
+    const engine::Vec2 c = tip - along * (r * 0.06f) - across * (r * 0.24f);
+    auto side = [](engine::Vec2 p, engine::Vec2 q, engine::Vec2 t) {
+        return (q.x - p.x) * (t.y - p.y) - (q.y - p.y) * (t.x - p.x);
+    };
     return paint(size, size, [&](float x, float y) {
         const float dx = x - r;
         const float dy = y - r;
         const float angle = std::atan2(dy, dx);
-        float d = std::fabs(std::hypot(dx, dy) - r * 0.5f) - r * 0.1f;
-        if (angle > 0.2f && angle < 1.3f) d = 1e9f;  // the gap of the arrow
-        // Arrow head at the gap's lower end.
-        const float hx = r + r * 0.5f * std::cos(0.2f);
-        const float hy = r + r * 0.5f * std::sin(0.2f);
-        const float head = std::max({std::fabs(x - hx) - r * 0.22f + (y - hy) * 0.0f, hy - y - r * 0.0f,
-                                     std::fabs(x - hx) + (y - hy) - r * 0.24f});
-        return white(coverage(std::min(d, head)));
+        float d = std::fabs(std::hypot(dx, dy) - radius) - r * 0.1f;
+        if (angle > gapFrom && angle < gapTo) d = 1e9f;
+        const engine::Vec2 t{x, y};
+        const float s1 = side(a, b, t);
+        const float s2 = side(b, c, t);
+        const float s3 = side(c, a, t);
+        const bool inHead = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+        return white(inHead ? 1.0f : coverage(d));
     });
 }
 
@@ -304,6 +347,22 @@ TexturePtr videoIcon(int size) {
         const float lower = (0.5f - v) - (0.66f - u) * (0.16f / 0.24f);
         const float play = std::max({left, upper, lower});
         return white(coverage(std::max(frame, -play) * s));
+    });
+}
+
+TexturePtr onBackground(const TexturePtr& background, const Color& color, const TexturePtr& icon) {
+    const int w = background->width();
+    const int h = background->height();
+    if (icon->width() != w || icon->height() != h) return background;
+    const std::vector<Color>& back = background->getPixels();
+    const std::vector<Color>& front = icon->getPixels();
+    return paint(w, h, [&](float x, float y) {
+        const auto i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+        const float a = front[i].a;
+        const Color under(color.r, color.g, color.b, back[i].a * color.a);
+        return Color(under.r * (1.0f - a) + a, under.g * (1.0f - a) + a, under.b * (1.0f - a) + a,
+                     std::max(under.a, a));
     });
 }
 

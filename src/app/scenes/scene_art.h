@@ -19,6 +19,9 @@ using SpritePtr = std::shared_ptr<engine::Sprite>;
 
 // A packaged texture ("Game/initial_mask"), or null without a log line when the content lacks it.
 TexturePtr optionalTexture(std::string_view path);
+// A stand-in drawn by `draw` the first time `key` is asked for, the same texture afterwards.
+// Stand-ins are shared, so they must not be painted on (copy them first).
+TexturePtr standIn(std::string_view key, const std::function<TexturePtr()>& draw);
 // The packaged texture, or the stand-in that `draw` makes.
 TexturePtr textureOr(std::string_view path, const std::function<TexturePtr()>& draw);
 // An interface sprite of the screen's size class (AssetLoader), or one over the stand-in.
@@ -39,6 +42,8 @@ TexturePtr disc(int size);
 TexturePtr ring(int size, float thickness);
 // A white rectangle with rounded corners of `radius` pixels.
 TexturePtr roundedRect(int width, int height, float radius);
+// The outline of a rounded square, `thickness` pixels wide, white.
+TexturePtr roundedOutline(int size, float radius, float thickness);
 // A fluffy white cloud with a cool grey underside.
 TexturePtr cloud(int width, int height, unsigned seed);
 // A paint splash: a round body with a wavy rim and droplets; alpha is the coverage.
@@ -57,6 +62,8 @@ TexturePtr homeIcon(int size);
 TexturePtr retryIcon(int size);
 // A little film frame with a play mark: the rewarded-video badge.
 TexturePtr videoIcon(int size);
+// A white icon over a coloured background of the same size (a key or a badge).
+TexturePtr onBackground(const TexturePtr& background, const engine::Color& color, const TexturePtr& icon);
 // Two wings and a body seen from the front, dark grey: a bird.
 TexturePtr bird(int size);
 
