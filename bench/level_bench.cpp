@@ -1,11 +1,10 @@
 // A whole 30-second level of the game scene with the autoplay pilot, on the headless backend,
 // against real time: the time from the scene load to the result screen, split into phases by
 // timers that wrap the physics step (with the contacts it reports), the contact handling of
-// the level (stamps into the mask and, from 95 %, the empty-spot searches), the pilot, and the
-// start (scene build, music decode, painting, mask, notes). Needs the built assets
-// (SPLASHCANVAS_ASSETS or the build's assets folder); the song is LEVEL_BENCH_SONG or the
-// default song. The split of the contact handling into stamps and searches comes from a
-// profiler run (bench/README.md).
+// the level (stamps into the mask, and from 95 % the empty-spot searches, timed as a copy run on
+// the same mask), the pilot, and the start (scene build, music decode, painting, mask, notes).
+// Needs the built assets (SPLASHCANVAS_ASSETS or the build's assets folder); the song is
+// LEVEL_BENCH_SONG or the default song.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
 #include "gameplay/bullet.h"
+#include "gameplay/cloud.h"
 #include "gameplay/game_view_controller.h"
 #include "gameplay/mask_texture.h"
 
@@ -36,7 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Phases {
     double physics = 0;   // the physics step, contacts included
-    double contacts = 0;  // the level's handling of the contacts
+    double contacts = 0;  // the level's handling of the contacts, searches included
+    double searches = 0;  // the empty-spot searches (timed as a copy, see ContactTimer)
     double pilot = 0;
     double frames = 0;  // every frame after the first
     double start = 0;   // scene load and the first frame
@@ -73,14 +74,29 @@ class ContactTimer final : public engine::Behaviour, public GameDelegate {
 public:
     engine::Ref<GameViewController> level;
     double* total = nullptr;
+    double* searches = nullptr;
     int seenShots = 0;
 
     void bulletCollisionOccured(engine::GameObject& bullet, const engine::Collision& collisionData) override {
         GameViewController* l = level.get();
         if (!l) return;
+        const auto* ball = bullet.getComponent<Bullet>();
+        const bool handles = ball && !ball->disabled;
         const auto t = Clock::now();
         l->bulletCollisionOccured(bullet, collisionData);
         *total += since(t);
+        // From 95 % on, a stamp is followed by one empty-spot search. Running it once more on the
+        // same mask costs what the level's own search cost; that copy is timed and taken out of
+        // the frame time again.
+        const engine::GameObject* touched = collisionData.gameObject;
+        const engine::Transform* parent = touched ? touched->transform().parent() : nullptr;
+        const bool cloud = parent && parent->gameObject().getComponent<Cloud>();
+        MaskTexture* mask = l->maskTexture.get();
+        if (handles && !cloud && collisionData.contactCount() > 0 && mask && l->percentCovered >= 95.0f) {
+            const auto s = Clock::now();
+            benchmark::DoNotOptimize(mask->getListOfCurrentEmptySpots().size());
+            *searches += since(s);
+        }
     }
 
     // After the level's step: the ball fired this frame reports to this timer instead.
@@ -144,6 +160,7 @@ Phases playOneLevel(const fs::path& writable) {
     auto& contacts = timers.addComponent<ContactTimer>();
     contacts.level = level;
     contacts.total = &p.contacts;
+    contacts.searches = &p.searches;
     timers.addComponent<StampedBehaviour>().start = &pilotStart;
     auto& pilotObject = engine::GameObject::create("AutoplayPilot");
     pilotObject.addComponent<app::AutoplayPilot>().level = level;
@@ -157,7 +174,7 @@ Phases playOneLevel(const fs::path& writable) {
     const double pilotAtStart = p.pilot;
     const auto framesStart = Clock::now();
     engine.runUntil([&] { return app::resultShown(levelRef.get()); }, 60 * 180);
-    p.frames = since(framesStart);
+    p.frames = since(framesStart) - p.searches;  // without the timed copies
     p.physics -= physicsAtStart;
     p.pilot -= pilotAtStart;
     p.simulated = engine.clock().time();
@@ -179,6 +196,7 @@ void BM_WholeLevelWithPilot(benchmark::State& state) {
         const Phases p = playOneLevel(writable);
         sum.physics += p.physics;
         sum.contacts += p.contacts;
+        sum.searches += p.searches;
         sum.pilot += p.pilot;
         sum.frames += p.frames;
         sum.start += p.start;
@@ -193,11 +211,15 @@ void BM_WholeLevelWithPilot(benchmark::State& state) {
     state.counters["x_real_time_frames"] = sum.simulated / sum.frames;
     state.counters["start_ms"] = 1000.0 * sum.start / sum.levels;
     state.counters["frames_ms"] = 1000.0 * sum.frames / sum.levels;
-    // Shares of the frames after the start.
-    state.counters["pct_contacts"] = 100.0 * sum.contacts / sum.frames;
-    state.counters["pct_physics_only"] = 100.0 * (sum.physics - sum.contacts) / sum.frames;
+    // Shares of the frames after the start. The physics timer holds the contacts and the timed
+    // copies of the searches; the contact timer holds the level's own searches.
+    const double physics = sum.physics - sum.searches;  // the step with its contacts
+    const double contacts = sum.contacts;
+    state.counters["pct_stamps"] = 100.0 * (contacts - sum.searches) / sum.frames;
+    state.counters["pct_searches"] = 100.0 * sum.searches / sum.frames;
+    state.counters["pct_physics"] = 100.0 * (physics - contacts) / sum.frames;
     state.counters["pct_pilot"] = 100.0 * sum.pilot / sum.frames;
-    state.counters["pct_rest"] = 100.0 * (sum.frames - sum.physics - sum.pilot) / sum.frames;
+    state.counters["pct_rest"] = 100.0 * (sum.frames - physics - sum.pilot) / sum.frames;
 }
 BENCHMARK(BM_WholeLevelWithPilot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
