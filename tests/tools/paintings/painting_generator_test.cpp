@@ -48,7 +48,7 @@ TEST(PaintingGeneratorTest, FullSizeSetHasTheThreeSizesAndSmallCopiesAreBoxFilte
     ASSERT_EQ(set.menu.width, 256);
     ASSERT_EQ(set.menu.height, 256);
     // The level samples the small copy where the player sees the full picture: every pixel must
-    // be the mean of the 16 x 16 block it stands for (and of the 4 x 4 block for the menu).
+    // be the mean of the 16 x 16 block it stands for.
     auto blockMean = [&](int factor, int x, int y, int ch) {
         int sum = 0;
         for (int sy = 0; sy < factor; ++sy) {
@@ -69,9 +69,10 @@ TEST(PaintingGeneratorTest, FullSizeSetHasTheThreeSizesAndSmallCopiesAreBoxFilte
             }
         }
     }
+    // The thumbnail is the 4 x 4 mean, rounded to the nearest of the 64 stored levels.
     for (int y = 0; y < 256; y += 17) {
         for (int x = 0; x < 256; x += 13) {
-            ASSERT_EQ(set.menu.rgba[(static_cast<std::size_t>(y) * 256 + x) * 4], blockMean(4, x, y, 0))
+            EXPECT_NEAR(set.menu.rgba[(static_cast<std::size_t>(y) * 256 + x) * 4], blockMean(4, x, y, 0), 2)
                 << "menu pixel " << x << "," << y;
         }
     }

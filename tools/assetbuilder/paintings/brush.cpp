@@ -9,7 +9,16 @@ namespace paintings {
 
 namespace {
 
+// Samples across the brush; everything that depends only on the position across the stroke is
+// looked up here rather than worked out per pixel.
 constexpr int kBristleTable = 64;
+
+struct BristleSample {
+    float bristle;  // bristle density 0..1
+    float cover;    // paint laid down: streaks and the ragged rim
+    float shade;    // lighter and darker streaks
+    float ridge;    // paint height across the stroke
+};
 
 // Bristle density across the stroke: a 1D noise over `count` bristles.
 float bristleAt(float across, std::uint32_t seed, float count) {
@@ -30,7 +39,7 @@ struct PaintSurface::Brush {
     float bristles;  // streak strength for this brush size
     float dryStart;  // position along the stroke where it starts to run dry
     float taper;     // how much narrower the tail end is
-    float table[kBristleTable + 1];
+    BristleSample table[kBristleTable + 1];
 };
 
 // One piece of the path. It paints the band beside it; the first and last add round caps, and
@@ -67,7 +76,17 @@ void PaintSurface::apply(const Stroke& stroke) {
     // Wider brushes carry more, finer bristles; tiny ones are nearly smooth.
     const float count = std::clamp(stroke.radius * 0.6f, 3.0f, 16.0f);
     for (int i = 0; i <= kBristleTable; ++i) {
-        brush.table[i] = bristleAt(2.0f * static_cast<float>(i) / kBristleTable - 1.0f, stroke.seed, count);
+        const float across = 2.0f * static_cast<float>(i) / kBristleTable - 1.0f;
+        const float b = bristleAt(across, stroke.seed, count);
+        BristleSample& sample = brush.table[i];
+        sample.bristle = b;
+        // Streaks: bristles lay down more or less paint, and the outer ones leave a ragged edge.
+        sample.cover =
+            (1.0f - brush.bristles * 0.5f * (1.0f - b) * (1.0f - b)) *
+            (1.0f - smoothstep(0.7f, 1.0f, std::fabs(across) + (1.0f - b) * 0.35f * brush.bristles));
+        sample.shade = 1.0f + brush.bristles * 0.1f * (b - 0.5f);
+        // Paint piles up in the middle and along the bristles.
+        sample.ridge = stroke.thickness * (0.6f + 0.4f * b) * (1.0f - 0.35f * across * across);
     }
     const std::vector<Vec2>& path = stroke.path;
     if (path.size() == 1) {
@@ -104,6 +123,7 @@ void PaintSurface::paintSegment(const Brush& brush, const Segment& seg) {
     const float invEdge = 1.0f / edge;
     const float pad = r + edge;
     const float invR = 1.0f / r;
+    const float invLen = len > 0.0f ? 1.0f / len : 0.0f;
     // The following segment, for the joint: pixels it covers itself are left to it.
     const float nlx = seg.nextB.x - seg.b.x;
     const float nly = seg.nextB.y - seg.b.y;
@@ -164,35 +184,32 @@ void PaintSurface::paintSegment(const Brush& brush, const Segment& seg) {
                 t = len;
             }
             if (dist >= pad) continue;
-            const float along = len > 0.0f ? seg.along0 + (seg.along1 - seg.along0) * (t / len) : seg.along0;
+            const float along = seg.along0 + (seg.along1 - seg.along0) * (t * invLen);
             // The brush lifts toward the end, so the stroke tapers.
-            const float lift = along > 0.6f ? 1.0f - brush.taper * (along - 0.6f) * 2.5f : 1.0f;
+            float lift = 1.0f;
+            float acrossScale = invR;
+            if (along > 0.6f) {
+                lift = 1.0f - brush.taper * (along - 0.6f) * 2.5f;
+                acrossScale = invR / lift;
+            }
             float c = std::min(1.0f, (r * lift - dist) * invEdge + 0.5f);
             if (c <= 0.0f) continue;
-            const float across = std::clamp(s * invR / lift, -1.0f, 1.0f);
-            const float at = (across + 1.0f) * (0.5f * kBristleTable);
-            const int i = std::min(kBristleTable - 1, static_cast<int>(at));
-            const float b =
-                brush.table[i] + (brush.table[i + 1] - brush.table[i]) * (at - static_cast<float>(i));
-            // Streaks: bristles lay down more or less paint, and the outer ones leave a ragged
-            // edge.
-            c *= 1.0f - brush.bristles * 0.5f * (1.0f - b) * (1.0f - b);
-            c *= 1.0f - smoothstep(0.7f, 1.0f, std::fabs(across) + (1.0f - b) * 0.35f * brush.bristles);
+            const float across = std::clamp(s * acrossScale, -1.0f, 1.0f);
+            const BristleSample& bs =
+                brush.table[static_cast<int>((across + 1.0f) * (0.5f * kBristleTable) + 0.5f)];
+            c *= bs.cover;
             // Dry tail: bristles give out one by one toward the end.
             if (along > brush.dryStart) {
                 const float dry = (along - brush.dryStart) / stroke.dryness;
-                c *= smoothstep(dry - 0.25f, dry + 0.05f, b * 1.1f);
+                c *= smoothstep(dry - 0.25f, dry + 0.05f, bs.bristle * 1.1f);
             }
             const float alpha = c * opacity;
             if (alpha <= 0.0f) continue;
-            const float shade = 1.0f + brush.bristles * 0.1f * (b - 0.5f);
-            dst[0] += (colour.r * shade - dst[0]) * alpha;
-            dst[1] += (colour.g * shade - dst[1]) * alpha;
-            dst[2] += (colour.b * shade - dst[2]) * alpha;
-            // Paint piles up in the middle and along the bristles, thicker where the brush
-            // first touched.
-            const float ridge = stroke.thickness * (0.6f + 0.4f * b) * (1.0f - 0.35f * across * across) *
-                                (1.1f - 0.3f * along);
+            dst[0] += (colour.r * bs.shade - dst[0]) * alpha;
+            dst[1] += (colour.g * bs.shade - dst[1]) * alpha;
+            dst[2] += (colour.b * bs.shade - dst[2]) * alpha;
+            // Thicker where the brush first touched.
+            const float ridge = bs.ridge * (1.1f - 0.3f * along);
             *hgt += (ridge - *hgt) * alpha;
         }
     }

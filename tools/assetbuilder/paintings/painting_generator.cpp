@@ -46,6 +46,7 @@ PaintingImages makePaintingImages(const Recipe& recipe, int size) {
     posterize(out.full, kColourLevels);
     out.small = boxDownsample(out.full, size / kSmallSize);
     out.menu = boxDownsample(out.full, size / kMenuSize);
+    posterize(out.menu, kColourLevels);
     return out;
 }
 

@@ -24,8 +24,8 @@ Image renderPainting(const Recipe& recipe, int size = kFullSize);
 
 struct PaintingImages {
     engine::png::Image8 full;   // posterized to kColourLevels
-    engine::png::Image8 small;  // box-filtered from `full`
-    engine::png::Image8 menu;   // box-filtered from `full`
+    engine::png::Image8 small;  // box-filtered from `full`, exactly (the level samples it)
+    engine::png::Image8 menu;   // box-filtered from `full`, then posterized like it
 };
 
 // All three sizes; `size` must be a multiple of 256.

@@ -91,7 +91,7 @@ Scene paintAutumn(StyleContext& ctx) {
     const float height = p.number("treeSize", 0.62f);
     Rng branchRng = ctx.rng.fork(5);
     const std::vector<Branch> branches = branchesOf(treeU, treeV, height, branchRng);
-    const Rgb bark = mix(pal.shadow, pal.near, 0.4f);
+    const Rgb bark = mix(hex("#5a3a24"), pal.shadow, 0.35f);
     for (const Branch& b : branches) {
         shadeRect(img, std::min(b.x0, b.x1) - b.width * 2, std::min(b.y0, b.y1) - b.width * 2,
                   std::max(b.x0, b.x1) + b.width * 2, std::max(b.y0, b.y1) + b.width * 2,
@@ -101,26 +101,45 @@ Scene paintAutumn(StyleContext& ctx) {
                             coverageOf(d, soft));
                   });
     }
-    // The crown: clusters of leaves in the accents, lit from the sun's side, with sky between.
+    // The crown: a lumpy mass in shadow, then many small clumps of leaves over it, lit on the
+    // side toward the sun, with sky showing through the gaps.
     const float crownV = treeV - height * 0.72f;
     const float crownR = height * 0.52f;
+    const float toSun = sunU > treeU ? 1.0f : -1.0f;
     const std::uint32_t crownSeed = ctx.seed();
+    auto crownCover = [&](float x, float y) {
+        const float dx = (x - treeU) / (crownR * 1.3f);
+        const float dy = (y - crownV) / (crownR * 0.8f);
+        const float lumps = fbm(x * 14.0f, y * 14.0f, 4, crownSeed);
+        return smoothstep(0.05f, -0.05f, std::sqrt(dx * dx + dy * dy) - 0.75f - (lumps - 0.5f) * 0.8f);
+    };
+    const Rgb deep = mix(mix(pal.accents[0], pal.accents[2], 0.4f), pal.shadow, 0.45f);
     shadeRect(img, treeU - crownR * 1.4f, crownV - crownR, treeU + crownR * 1.4f, crownV + crownR * 0.8f,
-              [&](float x, float y, Rgb& c) {
-                  const float dx = (x - treeU) / (crownR * 1.3f);
-                  const float dy = (y - crownV) / (crownR * 0.8f);
-                  const float r = std::sqrt(dx * dx + dy * dy);
-                  const float clumps = fbm(x * 14.0f, y * 14.0f, 4, crownSeed);
-                  const float cover = smoothstep(0.05f, -0.05f, r - 0.75f - (clumps - 0.5f) * 0.8f);
-                  if (cover <= 0.0f) return;
-                  const float hue = fbm(x * 4.0f, y * 4.0f, 2, crownSeed + 1u);
-                  Rgb leaf = mix(pal.accents[0], pal.accents[1], smoothstep(0.35f, 0.65f, hue));
-                  leaf = mix(leaf, pal.accents[2], smoothstep(0.7f, 0.85f, hue) * 0.7f);
-                  const float lit = std::clamp(
-                      0.5f + (sunU > treeU ? dx : -dx) * 0.4f - dy * 0.3f + (clumps - 0.5f), 0.0f, 1.0f);
-                  leaf = mix(leaf * 0.55f, mix(leaf, pal.glow, 0.25f), lit);
-                  blend(c, leaf, cover);
-              });
+              [&](float x, float y, Rgb& c) { blend(c, deep, crownCover(x, y)); });
+    const int clumps = static_cast<int>(p.number("clumps", 80.0f));
+    for (int k = 0; k < clumps; ++k) {
+        const float a = ctx.rng.range(0.0f, 6.2832f);
+        const float d = std::sqrt(ctx.rng.uniform());
+        const float cu = treeU + std::cos(a) * d * crownR * 1.0f;
+        const float cv = crownV + std::sin(a) * d * crownR * 0.62f;
+        const float r = crownR * ctx.rng.range(0.09f, 0.17f);
+        const Rgb base = mix(pal.accents[0], pal.accents[1], ctx.rng.uniform());
+        // Clumps high up and toward the sun are in the light.
+        const float lit = std::clamp(
+            0.45f + 0.4f * toSun * (cu - treeU) / crownR - 0.5f * (cv - crownV) / crownR, 0.0f, 1.0f);
+        const std::uint32_t clumpSeed = ctx.seed();
+        shadeRect(
+            img, cu - r * 1.4f, cv - r * 1.4f, cu + r * 1.4f, cv + r * 1.4f, [&](float x, float y, Rgb& c) {
+                const float lump = fbm(x / r * 1.2f, y / r * 1.2f, 3, clumpSeed) - 0.5f;
+                const float dist = std::hypot(x - cu, (y - cv) * 1.2f) - r * (1.0f + lump * 0.7f);
+                const float cover = coverageOf(dist, soft * 2.0f) * crownCover(x, y);
+                if (cover <= 0.0f) return;
+                const float side =
+                    std::clamp(0.5f + toSun * (x - cu) / r * 0.5f - (y - cv) / r * 0.5f, 0.0f, 1.0f);
+                const Rgb leaf = mix(base * 0.6f, mix(base, pal.glow, 0.3f), lit * (0.5f + 0.5f * side));
+                blend(c, leaf, cover);
+            });
+    }
     scene.flow.fill([&](float u, float v) {
         const float dx = u - treeU;
         const float dy = v - crownV;

@@ -29,20 +29,32 @@ void paintHeadland(Image& image, const Palette& pal, float horizon, bool left, f
     const float soft = 1.5f / static_cast<float>(image.width());
     shadeRect(image, 0.0f, horizon - 0.3f, 1.0f, 1.0f, [&](float u, float v, Rgb& c) {
         const float x = left ? u : 1.0f - u;  // distance from the side the land comes from
-        // The cliff top falls toward the sea; its face drops steeply at the end.
+        // The cliff top falls toward the sea; nearer the viewer the land reaches further out.
         const float edge = reach + (fbm1(v * 6.0f, 3, seed) - 0.5f) * 0.08f;
         const float top = horizon - 0.16f * (1.0f - smoothstep(0.0f, edge, x)) - 0.03f +
                           (fbm1(x * 7.0f, 4, seed + 3u) - 0.5f) * 0.04f;
-        const float face = smoothstep(edge - 0.02f, edge + 0.02f, x + (v - horizon) * 0.4f);
-        const float inside = coverageOf(top - v, soft) * (1.0f - face);
+        const float faceAt = edge + std::max(0.0f, v - horizon) * 0.18f;
+        const float inside = coverageOf(top - v, soft) * coverageOf(x - faceAt, soft);
         if (inside <= 0.0f) return;
-        // Grass on the top, rock below, lit from the sea side.
-        const float grass = smoothstep(top + 0.03f, top + 0.01f, v);
-        const float n = fbm(u * 14.0f, v * 10.0f, 4, seed + 5u);
-        Rgb rock = mix(pal.far, pal.shadow, 0.35f + 0.4f * n);
-        rock = mix(rock, pal.light, smoothstep(0.6f, 0.9f, n) * 0.35f);
-        Rgb land = mix(rock, mix(pal.mid, pal.near, n), grass);
+        // Grass on the top; below it rock in strata, lit where it faces the open sea.
+        const float grass = smoothstep(top + 0.035f, top + 0.015f, v);
+        const float strata = fbm(x * 4.0f, v * 30.0f, 3, seed + 5u);
+        const float n = fbm(u * 14.0f, v * 10.0f, 4, seed + 6u);
+        const float toSea = smoothstep(faceAt - 0.12f, faceAt, x);
+        const float lit = std::clamp(
+            0.25f * strata + 0.9f * toSea * n + 0.3f * smoothstep(0.55f, 0.7f, strata), 0.0f, 1.0f);
+        Rgb rock = mix(mix(pal.far, pal.shadow, 0.55f), mix(pal.far, pal.light, 0.5f), lit);
+        rock = mix(rock, mix(pal.mid, pal.near, n), 0.2f * (1.0f - toSea));
+        const Rgb turf = mix(mix(pal.mid, pal.glow, 0.2f), pal.near, n);
+        Rgb land = mix(rock, turf, grass);
         blend(c, land, inside);
+        // Foam breaking on the rocks at the waterline.
+        if (v > horizon) {
+            const float near = x - faceAt;  // > 0 out in the water
+            const float foam = smoothstep(0.05f, 0.0f, std::fabs(near - 0.015f)) *
+                               smoothstep(0.55f, 0.75f, fbm(u * 25.0f, v * 12.0f, 3, seed + 8u));
+            blend(c, pal.light, foam * 0.85f);
+        }
     });
 }
 

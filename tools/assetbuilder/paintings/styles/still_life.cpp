@@ -61,6 +61,24 @@ void paintJug(Image& image, const Palette& pal, float u, float baseV, float heig
     });
 }
 
+// A piece of fruit: a ball with a dimple, a stem and now and then a leaf.
+void paintFruit(Image& image, const Palette& pal, float u, float v, float r, Rgb colour, float variety) {
+    paintSphere(image, u, v, r, colour, pal.light, pal.shadow);
+    const float soft = 1.5f / static_cast<float>(image.width());
+    const float lean = (variety - 0.5f) * r * 0.5f;
+    shadeRect(image, u - r, v - r * 1.5f, u + r, v - r * 0.5f, [&](float x, float y, Rgb& c) {
+        const float dimple = ellipseDistance(x, y, u, v - r * 0.78f, r * 0.22f, r * 0.08f);
+        blend(c, colour * 0.55f, coverageOf(dimple, soft) * 0.8f);
+        const float stem = capsuleDistance(x, y, u, v - r * 0.8f, u + lean, v - r * 1.3f, r * 0.06f);
+        blend(c, mix(pal.shadow, pal.near, 0.5f), coverageOf(stem, soft));
+        if (variety > 0.5f) {
+            const float leaf =
+                ellipseDistance(x, y, u + lean + r * 0.3f, v - r * 1.15f, r * 0.32f, r * 0.12f);
+            blend(c, greenestOf(pal), coverageOf(leaf, soft));
+        }
+    });
+}
+
 }  // namespace
 
 Scene paintStillLife(StyleContext& ctx) {
@@ -86,7 +104,7 @@ Scene paintStillLife(StyleContext& ctx) {
         const float v = bowlV - 0.05f - 0.05f * (1.0f - row) - 0.04f * std::sin(t * 3.14159f);
         const float r = ctx.rng.range(0.055f, 0.075f);
         const Rgb colour = pal.accents[static_cast<std::size_t>(ctx.rng.below(3))];
-        paintSphere(img, u, v, r, colour, pal.light, pal.shadow);
+        paintFruit(img, pal, u, v, r, colour, ctx.rng.uniform());
     }
     paintBowl(img, pal, bowlU, bowlV - 0.02f, bowlW, pal.water);
     // Grapes spilling onto the cloth and a lone fruit in front.
@@ -97,7 +115,7 @@ Scene paintStillLife(StyleContext& ctx) {
                     bowlV + 0.06f + row * 0.03f, 0.017f, mix(pal.accents[2], pal.shadow, 0.2f), pal.light,
                     pal.shadow);
     }
-    paintSphere(img, bowlU - bowlW * 1.05f, bowlV + 0.1f, 0.06f, pal.accents[0], pal.light, pal.shadow);
+    paintFruit(img, pal, bowlU - bowlW * 1.05f, bowlV + 0.1f, 0.06f, pal.accents[0], 0.3f);
     scene.flow.fill([&](float u, float v) { return v < tableV ? 1.5708f + (u - 0.5f) * 0.3f : 0.0f; });
     scene.flow.wobble(0.25f, 4.0f, ctx.seed());
     scene.edgeAlign = 0.85f;
