@@ -12,6 +12,7 @@
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "frontend/catalog/user_data.h"
 #include "gameplay/game_view_controller.h"
 #include "level_content.h"
 #include "sdk/video_ads/video_ad_service.h"
@@ -48,6 +49,8 @@ protected:
     AppTest() { engine::Log::setStderr(false); }
     ~AppTest() override {
         engine_.reset();
+        // Levels space their interstitials by their own clock; the next test starts afresh.
+        UserData::resetForTests();
         engine::Log::setStderr(true);
     }
 

@@ -236,6 +236,7 @@ TEST_F(GameSceneTest, SplashBurstTakesTheTintAndVanishes) {
     auto* renderer = burst->getComponentInChildren<engine::ParticleSystemRenderer>(true);
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->material().tintProperty, engine::ParticleSystemRenderer::kTintProperty);
+    EXPECT_TRUE(renderer->material().hasProperty("_TintColor")) << "the burst's material has \"_TintColor\"";
     const auto* particles = burst->getComponent<engine::ParticleSystem>();
     ASSERT_NE(particles, nullptr);
     EXPECT_GT(particles->particleCount(), 0) << "the burst comes out at once";

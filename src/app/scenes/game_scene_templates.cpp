@@ -63,6 +63,7 @@ engine::ObjectTemplate splashParticlesTemplate(const SceneArt& art) {
                 p.simulationSpace = engine::SimulationSpace::World;
                 auto& renderer = o.addComponent<engine::ParticleSystemRenderer>();
                 renderer.material().tintProperty = engine::ParticleSystemRenderer::kTintProperty;
+                renderer.material().setColor(engine::ParticleSystemRenderer::kTintProperty, Color::white());
                 renderer.material().setMainTexture(dot);
                 o.addComponent<SplashParticles>();
                 return o;

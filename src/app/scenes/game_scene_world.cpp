@@ -186,6 +186,7 @@ engine::ParticleSystem& addParticles(GameObject& o, const art::TexturePtr& textu
     auto& particles = o.addComponent<engine::ParticleSystem>();
     auto& renderer = o.addComponent<engine::ParticleSystemRenderer>();
     renderer.material().tintProperty = engine::ParticleSystemRenderer::kTintProperty;
+    renderer.material().setColor(engine::ParticleSystemRenderer::kTintProperty, Color::white());
     renderer.material().setMainTexture(texture);
     renderer.material().blend = blend;
     return particles;
