@@ -162,39 +162,81 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A level as the player sees it: a backdrop sprite over the whole screen, the white canvas, the
-// painting revealed through the 512 x 512 coverage mask, the cannon and props as sprites, paint
-// balls in flight as lit spheres, a few particle bursts, and the interface on top (panels,
-// buttons, the joystick, the cross-hair and five lines of text). Textures are made as the game
-// loads them: 8-bit pixels with mipmaps and bilinear filtering, the mask in float without mipmaps.
+// A level as the player sees it, laid out as the game scene is: a camera 11 degrees above the
+// canvas (so every quad is seen in slight perspective), a sky quad, three hills and a knoll as
+// lit spheres, a meadow receding to the horizon, the easel and its frame as sprites with
+// see-through parts, the white canvas, the 1024 x 1024 painting revealed through the 512 x 512
+// coverage mask, clouds, the cannon and the painter (about ten sprites), twenty paint balls as
+// lit spheres, splash particles, and the interface on top: fifteen panels, buttons and the
+// joystick, and five lines of text. Textures are 8-bit with mipmaps and trilinear filtering as
+// the game's art is; the mask is float without mipmaps.
 struct GameFrame {
     explicit GameFrame(engine::ColorFormat format) : target(kWidth, kHeight, format) {
         const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
-        viewProjection = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
-                         glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+        const float pitch = glm::radians(11.0f);
+        const glm::vec3 eye(-0.1f, 11.0f, -27.0f);
+        const glm::vec3 forward(0.0f, -std::sin(pitch), std::cos(pitch));
+        viewProjection = glm::perspectiveLH_ZO(glm::radians(30.0f), aspect, 0.3f, 300.0f) *
+                         glm::lookAtLH(eye, eye + forward, glm::vec3(0, 1, 0));
     }
 
     RenderTarget target;
     Rasterizer raster;
-    glm::mat4 viewProjection;
-    std::shared_ptr<Texture2D> backdrop = eightBit(1024, noise);
-    std::shared_ptr<Texture2D> painting = eightBit(1024, noise);
+    glm::mat4 viewProjection{1.0f};
+    std::shared_ptr<Texture2D> sky = art(4, 128, [](int, int y, int, int h) {
+        const float t = static_cast<float>(y) / static_cast<float>(h - 1);
+        return Color(0.99f - 0.57f * t, 0.93f - 0.27f * t, 0.82f + 0.11f * t, 1.0f);
+    });
+    std::shared_ptr<Texture2D> meadow = art(4, 128, [](int, int y, int, int h) {
+        const float t = static_cast<float>(y) / static_cast<float>(h - 1);
+        return Color(0.38f + 0.22f * t, 0.62f + 0.15f * t, 0.3f + 0.18f * t, 1.0f);
+    });
+    std::shared_ptr<Texture2D> softDot =
+        art(64, 64, [](int x, int y, int w, int) { return blob(x, y, w, 0.5f); });
+    std::shared_ptr<Texture2D> cloud = art(256, 160, [](int x, int y, int w, int h) {
+        const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) - 0.5f;
+        const float dy = ((static_cast<float>(y) + 0.5f) / static_cast<float>(h) - 0.5f) * 1.6f;
+        const float a = std::clamp((0.45f - std::sqrt(dx * dx + dy * dy)) * 20.0f, 0.0f, 1.0f);
+        return Color(1, 1, 1, a);
+    });
+    std::shared_ptr<Texture2D> easel = art(640, 768, [](int x, int y, int w, int) {
+        const bool leg = std::abs(x - w / 4 - y / 12) < 24 || std::abs(x - 3 * w / 4 + y / 12) < 24;
+        const bool ledge = y > 150 && y < 190;
+        return leg || ledge ? Color(0.6f, 0.4f, 0.24f, 1) : Color(0, 0, 0, 0);
+    });
+    std::shared_ptr<Texture2D> frame = art(576, 576, [](int x, int y, int w, int h) {
+        const bool border = x < 32 || y < 32 || x >= w - 32 || y >= h - 32;
+        return border ? Color(0.55f, 0.36f, 0.2f, 1) : Color(0, 0, 0, 0);
+    });
+    std::shared_ptr<Texture2D> painting =
+        art(1024, 1024, [](int x, int y, int, int) { return noise(x, y, 0); });
     std::shared_ptr<Texture2D> mask = makeMask();
-    std::shared_ptr<Texture2D> sprite = eightBit(256, disc);
-    std::shared_ptr<Texture2D> particle = eightBit(64, disc);
-    std::shared_ptr<Texture2D> button = eightBit(128, rounded);
+    std::shared_ptr<Texture2D> character =
+        art(192, 128, [](int x, int y, int w, int) { return blob(x, y, w, 0.9f); });
+    std::shared_ptr<Texture2D> button =
+        art(128, 128, [](int x, int y, int w, int) { return rounded(x, y, w); });
     std::shared_ptr<Texture2D> text = textLine();
     std::vector<Vertex> sphere = sphereMesh();
 
-    static std::shared_ptr<Texture2D> eightBit(int size, Color (*pixel)(int, int, int)) {
-        auto texture = std::make_shared<Texture2D>(size, size, engine::TextureFormat::RGBA32);
-        std::vector<Color> pixels(static_cast<std::size_t>(size) * size);
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) pixels[static_cast<std::size_t>(y) * size + x] = pixel(x, y, size);
+    // An 8-bit texture with mipmaps and trilinear filtering, as the game's art is made.
+    static std::shared_ptr<Texture2D> art(int w, int h, Color (*pixel)(int, int, int, int)) {
+        auto texture = std::make_shared<Texture2D>(w, h, engine::TextureFormat::RGBA32);
+        std::vector<Color> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = pixel(x, y, w, h);
         }
         texture->setPixels(std::move(pixels));
+        texture->setFilterMode(FilterMode::Trilinear);
         texture->apply(true);
         return texture;
+    }
+
+    // A round soft-edged shape over a w x w area (x may run wider).
+    static Color blob(int x, int y, int w, float shade) {
+        const float dx = (static_cast<float>(x % w) + 0.5f) / static_cast<float>(w) - 0.5f;
+        const float dy = (static_cast<float>(y % w) + 0.5f) / static_cast<float>(w) - 0.5f;
+        const float a = std::clamp((0.45f - std::sqrt(dx * dx + dy * dy)) * 16.0f, 0.0f, 1.0f);
+        return Color(1.0f, shade, 0.7f * shade, a);
     }
 
     static Color rounded(int x, int y, int size) {
@@ -255,22 +297,52 @@ struct GameFrame {
         return out;
     }
 
-    // As a sprite renderer draws: alpha-blended, depth tested but not written.
-    DrawState spriteState(const Texture2D* texture, Color tint = Color::white()) const {
+    // A quad facing the camera's axis (the xy plane), centre and size in scene units.
+    static std::array<Vertex, 4> upright(glm::vec3 c, float w, float h) {
+        return quad(c.x, c.y, w * 0.5f, h * 0.5f, c.z);
+    }
+
+    // A mesh renderer quad: alpha-blended, depth tested and written.
+    void meshQuad(const std::array<Vertex, 4>& corners, const Texture2D* texture,
+                  Color tint = Color::white()) {
+        DrawState state;
+        state.texture = texture;
+        state.tint = tint;
+        raster.drawQuad(target, viewProjection, corners, state);
+    }
+    // A sprite renderer: alpha-blended, depth tested but not written.
+    void sprite(glm::vec3 c, float w, float h, const Texture2D* texture, Color tint = Color::white()) {
         DrawState state;
         state.texture = texture;
         state.tint = tint;
         state.depthWrite = false;
-        return state;
+        raster.drawQuad(target, viewProjection, upright(c, w, h), state);
+    }
+    // A lit sphere of the mesh renderer.
+    void ball(glm::vec3 c, glm::vec3 size, Color tint) {
+        DrawState state;
+        state.tint = tint;
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), c), size);
+        raster.drawTriangles(target, viewProjection * model, sphere, {}, state);
     }
 
     void drawScene(int frameIndex) {
-        target.clear(Color(0.19f, 0.3f, 0.47f, 1.0f));
-        // At distance 20 the view is 23.1 units high and 13 wide; the backdrop overfills it.
-        raster.drawQuad(target, viewProjection, quad(0, 0, 6.6f, 11.7f, 10), spriteState(backdrop.get()));
-
-        DrawState canvas;  // a mesh renderer quad with the default material
-        raster.drawQuad(target, viewProjection, quad(0, 1.5f, 4.6f, 4.6f, 5), canvas);
+        target.clear(Color(0.42f, 0.66f, 0.93f, 1.0f));
+        meshQuad(upright({-0.1f, 16.0f, 70.0f}, 80.0f, 48.0f), sky.get());
+        meshQuad(upright({9.0f, 15.5f, 68.0f}, 9.0f, 9.0f), softDot.get(), Color(1.0f, 0.96f, 0.75f, 0.95f));
+        for (const glm::vec3 c : {glm::vec3(-11, 13, 62), glm::vec3(4, 17, 64), glm::vec3(14, 11, 60)}) {
+            sprite(c, 6.6f, 4.2f, cloud.get(), Color(1, 1, 1, 0.85f));
+        }
+        ball({2.0f, -7.0f, 64.0f}, {90.0f, 16.0f, 8.0f}, Color(0.62f, 0.74f, 0.72f, 1));
+        ball({18.0f, -6.5f, 57.0f}, {46.0f, 15.0f, 8.0f}, Color(0.45f, 0.64f, 0.5f, 1));
+        ball({-16.0f, -6.0f, 55.0f}, {42.0f, 14.0f, 8.0f}, Color(0.5f, 0.7f, 0.5f, 1));
+        // The meadow lies flat and recedes: its texture runs from the near edge to the far one.
+        meshQuad({Vertex{{-60.1f, -5, -30}, {0, 0}}, Vertex{{59.9f, -5, -30}, {1, 0}},
+                  Vertex{{59.9f, -5, 70}, {1, 1}}, Vertex{{-60.1f, -5, 70}, {0, 1}}},
+                 meadow.get());
+        sprite({-0.1f, 1.0f, 18.8f}, 12.0f, 14.4f, easel.get());
+        sprite({-0.1f, 2.9f, 18.44f}, 11.5f, 11.5f, frame.get());
+        meshQuad(upright({-0.1f, 2.9f, 18.5f}, 10.24f, 10.24f), nullptr, Color(0.99f, 0.98f, 0.95f, 1));
 
         DrawState maskState;  // the sprite mask over the canvas
         maskState.texture = mask.get();
@@ -279,45 +351,45 @@ struct GameFrame {
         maskState.depthTest = false;
         maskState.alphaCutoff = 0.2f;
         maskState.stencilWriteBits = 1;
-        raster.drawQuad(target, viewProjection, quad(0, 1.5f, 4.5f, 4.5f, 4.99f), maskState);
-
-        DrawState paintingState = spriteState(painting.get());
+        raster.drawQuad(target, viewProjection, upright({-0.1f, 2.9f, 18.45f}, 10.24f, 10.24f), maskState);
+        DrawState paintingState;
+        paintingState.texture = painting.get();
+        paintingState.depthWrite = false;
         paintingState.stencilTest = StencilTest::Inside;
         paintingState.stencilReadBits = 1;
-        raster.drawQuad(target, viewProjection, quad(0, 1.5f, 4.5f, 4.5f, 4.99f), paintingState);
+        raster.drawQuad(target, viewProjection, upright({-0.1f, 2.9f, 18.45f}, 10.24f, 10.24f),
+                        paintingState);
 
-        // The cannon, its character, two clouds and the props in flight.
-        const float drift = static_cast<float>(frameIndex % 100) * 0.02f;
-        for (int i = 0; i < 10; ++i) {
-            const float x = -4.0f + static_cast<float>(i % 5) * 2.0f + drift;
-            const float y = i < 5 ? -6.5f : 6.5f - static_cast<float>(i % 2);
-            const float half = 0.5f + 0.1f * static_cast<float>(i % 4);
-            raster.drawQuad(target, viewProjection, quad(x, y, half, half, 2), spriteState(sprite.get()));
-        }
-
-        // Paint balls: lit spheres of the ball's colour, depth tested and written.
+        // Paintable clouds drifting across, the knoll, the cannon and the painter.
+        const float drift = static_cast<float>(frameIndex % 200) * 0.05f;
+        sprite({-6.0f + drift, 6.5f, 17.3f}, 5.1f, 3.2f, cloud.get());
+        sprite({4.0f - drift, 4.0f, 17.3f}, 5.1f, 3.2f, cloud.get());
+        ball({-0.1f, -1.6f, -2.2f}, {9.5f, 5.0f, 6.5f}, Color(0.4f, 0.64f, 0.32f, 1));
+        sprite({-0.1f, 1.6f, -1.8f}, 2.4f, 1.6f, character.get(), Color(0.3f, 0.7f, 0.7f, 1));  // cannon body
+        sprite({-1.1f, 1.0f, -1.9f}, 0.9f, 0.9f, softDot.get(), Color(0.6f, 0.4f, 0.3f, 1));    // wheels
+        sprite({0.9f, 1.0f, -1.9f}, 0.9f, 0.9f, softDot.get(), Color(0.6f, 0.4f, 0.3f, 1));
+        sprite({2.8f, 1.9f, -1.5f}, 2.2f, 2.9f, character.get());                               // the painter
+        sprite({-3.5f, 1.3f, -1.0f}, 1.7f, 2.1f, button.get(), Color(0.8f, 0.9f, 1.0f, 0.6f));  // ball tank
+        ball({-0.1f, 2.9f, -2.0f}, {0.9f, 0.9f, 1.2f}, Color(0.15f, 0.2f, 0.4f, 1));            // barrel
         for (int i = 0; i < 20; ++i) {
-            DrawState ball;
-            ball.tint = Color(0.9f, 0.3f + 0.03f * static_cast<float>(i), 0.4f, 1.0f);
             const float t = static_cast<float>((frameIndex + i * 7) % 60) / 60.0f;
-            const glm::mat4 model =
-                glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(-3.0f + 0.3f * static_cast<float>(i),
-                                                                     -5.0f + 9.0f * t, -2.0f + 6.0f * t)),
-                           glm::vec3(0.4f));
-            raster.drawTriangles(target, viewProjection * model, sphere, {}, ball);
+            ball({-0.1f + 0.4f * static_cast<float>(i % 5 - 2) * t, 2.9f + 2.0f * t, -1.6f + 20.0f * t},
+                 glm::vec3(0.34f), Color(0.9f, 0.3f + 0.03f * static_cast<float>(i), 0.4f, 1.0f));
         }
 
-        // Splash bursts: small coloured, additive and alpha particles facing the camera.
+        // Splash bursts: small coloured particles, half alpha-blended, half additive.
         std::vector<Vertex> particles;
         for (int i = 0; i < 60; ++i) {
             const float x = -3.0f + static_cast<float>(i % 12) * 0.5f;
-            const float y = -1.0f + static_cast<float>(i / 12) * 0.8f;
+            const float y = 1.0f + static_cast<float>(i / 12) * 0.8f;
             const Color c(1.0f, 0.2f + 0.01f * static_cast<float>(i), 0.3f, 0.8f);
-            auto q = quad(x, y, 0.12f, 0.12f, 4.5f);
+            auto q = quad(x, y, 0.15f, 0.15f, 18.0f);
             for (Vertex& v : q) v.color = c;
             particles.insert(particles.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
         }
-        DrawState burst = spriteState(particle.get());
+        DrawState burst;
+        burst.texture = softDot.get();
+        burst.depthWrite = false;
         raster.drawTriangles(target, viewProjection, std::span(particles).first(180), {}, burst);
         burst.blend = BlendMode::Additive;
         raster.drawTriangles(target, viewProjection, std::span(particles).subspan(180), {}, burst);
@@ -325,26 +397,24 @@ struct GameFrame {
 
     void drawInterface() {
         DrawState panel;
-        panel.blend = BlendMode::Alpha;
         panel.tint = Color(0.1f, 0.1f, 0.15f, 0.6f);
-        raster.drawScreenRect(target, {0, 1180, 720, 100}, {0, 0, 1, 1}, panel);  // top bar
+        raster.drawScreenRect(target, {40, 380, 640, 130}, {0, 0, 1, 1}, panel);  // instructions
         panel.tint = Color(0.2f, 0.8f, 0.3f, 1.0f);
         raster.drawScreenRect(target, {40, 1150, 640, 16}, {0, 0, 1, 1}, panel);  // progress
         DrawState image;
         image.texture = button.get();
-        const Rect buttons[] = {{20, 1195, 70, 70},  {630, 1195, 70, 70},  {560, 1195, 60, 60},
-                                {60, 60, 240, 240},  {120, 120, 120, 120}, {330, 700, 64, 64},
-                                {500, 60, 180, 90},  {500, 170, 180, 90},  {260, 1060, 200, 70},
-                                {20, 980, 120, 60},  {580, 980, 120, 60},  {300, 20, 120, 30},
-                                {200, 400, 320, 120}};
+        const Rect buttons[] = {{240, 1140, 240, 110}, {20, 1195, 70, 70},  {630, 1195, 70, 70},
+                                {250, 20, 220, 220},   {310, 80, 100, 100}, {330, 700, 64, 64},
+                                {500, 60, 180, 90},    {500, 170, 180, 90}, {20, 980, 120, 60},
+                                {580, 980, 120, 60},   {300, 20, 120, 30},  {40, 60, 150, 150},
+                                {560, 1195, 60, 60}};
         for (const Rect& r : buttons) raster.drawScreenRect(target, r, {0, 0, 1, 1}, image);
         DrawState label;
         label.texture = text.get();
-        label.depthTest = false;
-        label.depthWrite = false;
-        const Rect lines[] = {{200, 1210, 320, 48},
-                              {250, 1070, 220, 48},
-                              {220, 430, 280, 48},
+        label.tint = Color(1, 1, 1, 1);
+        const Rect lines[] = {{250, 1170, 220, 48},
+                              {100, 450, 520, 48},
+                              {140, 395, 440, 48},
                               {520, 85, 150, 48},
                               {520, 195, 150, 48}};
         for (const Rect& r : lines) raster.drawScreenRect(target, r, {0, 0, 1, 1}, label);

@@ -327,6 +327,8 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
         row.v0 = s.v.at(rx, ry);
         row.c0 = s.color0 + s.colorDx * rx + s.colorDy * ry;
         const int count = static_cast<int>(hi - lo) + 1;
+        row.count = count;
+        prepareRow(call, t, row);
         for (int i = 0; i < count; i += kSpan) {
             written += shadeSpan(call, t, row, tests, i, std::min(kSpan, count - i));
         }

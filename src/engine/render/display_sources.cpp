@@ -63,23 +63,6 @@ inline std::int64_t clampFixed(std::int64_t v, std::int64_t max) {
     return v < 0 ? 0 : (v > max ? max : v);
 }
 
-// Texture coordinates (0..1) at the first pixel of a piece and their steps per pixel.
-struct Coords {
-    float u = 0.0f;
-    float du = 0.0f;
-    float v = 0.0f;
-    float dv = 0.0f;
-};
-
-// The levels a piece reads, and the share of the second one (0..256) at its two ends.
-struct Levels {
-    const PackedLevel* first = nullptr;
-    const PackedLevel* second = nullptr;
-    int weight0 = 0;
-    int weight1 = 0;
-    bool point = false;
-};
-
 // ---- Filtering -------------------------------------------------------------------------------
 
 // The bilinear filter at fixed-point (fx, fy), already clamped, up to the last step: the texel
@@ -152,10 +135,9 @@ void sampleLevel(const PackedTriangle& t, const PackedLevel& level, bool point, 
 
 // Two levels mixed (trilinear), the mix stepping from one end of the piece to the other.
 template <bool Modulate>
-void sampleTwoLevels(const PackedTriangle& t, const Levels& levels, const Coords& c, int n,
-                     std::uint32_t* out) {
-    const PackedLevel& first = *levels.first;
-    const PackedLevel& second = *levels.second;
+void sampleTwoLevels(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+    const PackedLevel& first = *c.first;
+    const PackedLevel& second = *c.second;
     const Axis ax = makeAxis(c.u, c.du, first.fw, false);
     const Axis ay = makeAxis(c.v, c.dv, first.fh, false);
     const Axis bx = makeAxis(c.u, c.du, second.fw, false);
@@ -164,9 +146,8 @@ void sampleTwoLevels(const PackedTriangle& t, const Levels& levels, const Coords
     std::int64_t fy = ay.start;
     std::int64_t gx = bx.start;
     std::int64_t gy = by.start;
-    std::int64_t weight = (std::int64_t{levels.weight0} << 16) + 0x8000;
-    const std::int64_t weightStep =
-        n > 1 ? ((std::int64_t{levels.weight1} - levels.weight0) << 16) / (n - 1) : 0;
+    std::int64_t weight = (std::int64_t{c.weight0} << 16) + 0x8000;
+    const std::int64_t weightStep = n > 1 ? ((std::int64_t{c.weight1} - c.weight0) << 16) / (n - 1) : 0;
     for (int j = 0; j < n;
          ++j, fx += ax.step, fy += ay.step, gx += bx.step, gy += by.step, weight += weightStep) {
         const U16x8 a = bilinearAt(first, clampFixed(fx, ax.max), clampFixed(fy, ay.max));
@@ -175,34 +156,41 @@ void sampleTwoLevels(const PackedTriangle& t, const Levels& levels, const Coords
     }
 }
 
-// A piece whose texture coordinates are linear in the pixel.
-void sampleLinear(const PackedTriangle& t, const Levels& levels, const Coords& c, int n, std::uint32_t* out) {
-    if (levels.second) {
+// n pixels of a linear read.
+void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+    if (c.second) {
         if (t.modulate) {
-            sampleTwoLevels<true>(t, levels, c, n, out);
+            sampleTwoLevels<true>(t, c, n, out);
         } else {
-            sampleTwoLevels<false>(t, levels, c, n, out);
+            sampleTwoLevels<false>(t, c, n, out);
         }
         return;
     }
-    const PackedLevel& level = *levels.first;
-    const Axis ax = makeAxis(c.u, c.du, level.fw, levels.point);
-    const Axis ay = makeAxis(c.v, c.dv, level.fh, levels.point);
+    const PackedLevel& level = *c.first;
+    const Axis ax = makeAxis(c.u, c.du, level.fw, c.point);
+    const Axis ay = makeAxis(c.v, c.dv, level.fh, c.point);
     if (t.modulate) {
-        sampleLevel<true>(t, level, levels.point, ax, ay, n, out);
+        sampleLevel<true>(t, level, c.point, ax, ay, n, out);
     } else {
-        sampleLevel<false>(t, level, levels.point, ax, ay, n, out);
+        sampleLevel<false>(t, level, c.point, ax, ay, n, out);
     }
 }
 
-// ---- Kinds of source ----------------------------------------------------------------------
-
-void sampleAffine(const PackedTriangle& t, const Row& row, int i0, int n, std::uint32_t* out) {
-    const Setup& s = t.setup;
+// Pixels [i0, i0 + n) of a read that covers `length` pixels from its first one.
+LinearRead part(const LinearRead& whole, int length, int i0, int n) {
+    LinearRead r = whole;
     const auto k = static_cast<float>(i0);
-    const Levels levels{t.first, t.second, t.secondWeight, t.secondWeight, t.point};
-    sampleLinear(t, levels, {row.u0 + s.u.dx * k, s.u.dx, row.v0 + s.v.dx * k, s.v.dx}, n, out);
+    r.u = whole.u + whole.du * k;
+    r.v = whole.v + whole.dv * k;
+    if (whole.second && length > 1) {
+        const int span = whole.weight1 - whole.weight0;
+        r.weight0 = whole.weight0 + span * i0 / (length - 1);
+        r.weight1 = whole.weight0 + span * (i0 + n - 1) / (length - 1);
+    }
+    return r;
 }
+
+// ---- Kinds of source ----------------------------------------------------------------------
 
 // Everything else, as the float path computes it: colour and texture coordinates divided by q
 // per pixel when perspective, a mipmap level per pixel for mipmapped perspective textures.
@@ -267,46 +255,57 @@ Exact exactAt(const DrawCall& call, const PackedTriangle& t, const Row& row, int
     return e;
 }
 
-// A piece is drawn as linear when, at its middle pixel, the linear guess is within 1/512 of a
+// Pixels [first, last] are read linearly when, at `middle`, the linear guess is within 1/512 of a
 // texel of the exact coordinates and the levels agree (so the error stays below what 8-bit
-// weights resolve).
+// weights resolve). Fills `read` for the stretch when they are.
 constexpr float kTexelError = 1.0f / 512.0f;
-constexpr int kShortestPiece = 4;
 
-void samplePerspectivePiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
-                            std::uint32_t* out) {
-    if (n < kShortestPiece) {
-        sampleGeneral(call, t, row, i0, n, out);
-        return;
-    }
-    const int last = i0 + n - 1;
-    const int middle = i0 + (n - 1) / 2;
-    const Exact a = exactAt(call, t, row, i0);
+bool linearBetween(const DrawCall& call, const PackedTriangle& t, const Row& row, int first, int last,
+                   LinearRead& read) {
+    const int middle = first + (last - first) / 2;
+    const Exact a = exactAt(call, t, row, first);
     const Exact b = exactAt(call, t, row, last);
     const Exact m = exactAt(call, t, row, middle);
-    const float f = static_cast<float>(middle - i0) / static_cast<float>(n - 1);
+    const float steps = static_cast<float>(last - first);
+    const float f = steps > 0.0f ? static_cast<float>(middle - first) / steps : 0.0f;
     const bool linear = std::abs(a.u + (b.u - a.u) * f - m.u) * call.textureWidth <= kTexelError &&
                         std::abs(a.v + (b.v - a.v) * f - m.v) * call.textureHeight <= kTexelError &&
                         a.level == b.level && a.level == m.level &&
                         std::abs(a.weight + (b.weight - a.weight) * f - static_cast<float>(m.weight)) <= 1.0f;
     if (!linear) {
+        return false;
+    }
+    const PackedTexture& texture = *call.texture;
+    read = LinearRead{};
+    read.first = &texture.level(a.level);
+    read.point = call.filter == FilterMode::Point;
+    if (call.filter == FilterMode::Trilinear && a.level + 1 < texture.levelCount() && (a.weight | b.weight) != 0) {
+        read.second = &texture.level(a.level + 1);
+        read.weight0 = a.weight;
+        read.weight1 = b.weight;
+    }
+    read.u = a.u;
+    read.v = a.v;
+    read.du = steps > 0.0f ? (b.u - a.u) / steps : 0.0f;
+    read.dv = steps > 0.0f ? (b.v - a.v) / steps : 0.0f;
+    return true;
+}
+
+constexpr int kShortestPiece = 4;
+
+// A perspective stretch that is not linear as a whole: halved until the pieces are.
+void samplePerspectivePiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                            std::uint32_t* out) {
+    LinearRead read;
+    if (n < kShortestPiece) {
+        sampleGeneral(call, t, row, i0, n, out);
+    } else if (linearBetween(call, t, row, i0, i0 + n - 1, read)) {
+        sampleLinear(t, read, n, out);
+    } else {
         const int half = n / 2;
         samplePerspectivePiece(call, t, row, i0, half, out);
         samplePerspectivePiece(call, t, row, i0 + half, n - half, out + half);
-        return;
     }
-    const PackedTexture& texture = *call.texture;
-    Levels levels;
-    levels.first = &texture.level(a.level);
-    levels.point = call.filter == FilterMode::Point;
-    if (call.filter == FilterMode::Trilinear && a.level + 1 < texture.levelCount() &&
-        (a.weight | b.weight) != 0) {
-        levels.second = &texture.level(a.level + 1);
-        levels.weight0 = a.weight;
-        levels.weight1 = b.weight;
-    }
-    const float steps = static_cast<float>(n - 1);
-    sampleLinear(t, levels, {a.u, (b.u - a.u) / steps, a.v, (b.v - a.v) / steps}, n, out);
 }
 
 // Colours that vary over an untextured triangle: exact at the ends of each piece (divided by q
@@ -426,6 +425,18 @@ void prepareSource(const DrawCall& call, PackedTriangle& t) {
     }
 }
 
+void prepareRow(const DrawCall& call, const PackedTriangle& t, Row& row) {
+    row.linear = false;
+    if (t.kind == SourceKind::Affine) {
+        const Setup& s = t.setup;
+        row.read = LinearRead{t.first, t.second, t.secondWeight, t.secondWeight, t.point,
+                              row.u0,  s.u.dx,   row.v0,         s.v.dx};
+        row.linear = true;
+    } else if (t.kind == SourceKind::Perspective && row.count >= kShortestPiece) {
+        row.linear = linearBetween(call, t, row, 0, row.count - 1, row.read);
+    }
+}
+
 void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
                 std::uint32_t* out) {
     switch (t.kind) {
@@ -433,10 +444,12 @@ void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, i
             std::fill_n(out, n, t.solid);
             return;
         case SourceKind::Affine:
-            sampleAffine(t, row, i0, n, out);
-            return;
         case SourceKind::Perspective:
-            samplePerspectivePiece(call, t, row, i0, n, out);
+            if (row.linear) {
+                sampleLinear(t, part(row.read, row.count, i0, n), n, out);
+            } else {
+                samplePerspectivePiece(call, t, row, i0, n, out);
+            }
             return;
         case SourceKind::Gradient:
             sampleGradientPiece(call, t, row, i0, n, out);

@@ -12,6 +12,21 @@
 
 namespace engine::raster {
 
+// A texture read whose coordinates are linear in the pixel over a stretch of pixels: the levels
+// it reads (with the share of the second, 0..256, at the stretch's first and last pixel), and
+// texture coordinates (0..1) at the first pixel with their steps per pixel.
+struct LinearRead {
+    const PackedLevel* first = nullptr;
+    const PackedLevel* second = nullptr;
+    int weight0 = 0;
+    int weight1 = 0;
+    bool point = false;
+    float u = 0.0f;
+    float du = 0.0f;
+    float v = 0.0f;
+    float dv = 0.0f;
+};
+
 // Where a row of a triangle starts and its attribute values at that first pixel.
 struct Row {
     std::uint32_t* colors = nullptr;
@@ -22,10 +37,18 @@ struct Row {
     float u0 = 0.0f;
     float v0 = 0.0f;
     sampler::Float4 c0{};
+    int count = 0;        // pixels in the row
+    bool linear = false;  // `read` serves the whole row
+    LinearRead read;
 };
 
 // Picks how `triangle` brings its colours under `call` (kind, levels, flat colour factors).
 void prepareSource(const DrawCall& call, PackedTriangle& triangle);
+
+// Decides, once per row, whether its texture read is linear along the whole row (always for
+// triangles without perspective; for perspective ones when the exact coordinates and levels at
+// its ends and middle say so). Needs the row's attributes and count.
+void prepareRow(const DrawCall& call, const PackedTriangle& triangle, Row& row);
 
 // The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel.
 void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row, int i0, int n,
