@@ -238,7 +238,31 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
             return 0;
         }
     }
-    if (bits == full && t.blend == BlendMode::Opaque && call.colorWrite && !call.hasCutoff) {
+    const std::uint64_t passing =
+        bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(std::popcount(bits));
+    BlendMode mode = t.blend;
+    switch (spanCover(row, i0, n)) {
+        case Cover::Clear:
+            // Every fragment has alpha 0: the cutoff drops them all, and blending them changes
+            // nothing (what counts then is only whether depth or stencil are written).
+            if (call.hasCutoff) {
+                return 0;
+            }
+            if ((mode == BlendMode::Alpha || mode == BlendMode::Additive) && !call.depthWrite &&
+                call.stencilWriteBits == 0) {
+                return passing;
+            }
+            break;
+        case Cover::Solid:
+            if (mode == BlendMode::Alpha && t.opaqueColour) {
+                mode = BlendMode::Opaque;  // every fragment is opaque: blending copies
+            }
+            break;
+        case Cover::Mixed:
+        default:
+            break;
+    }
+    if (bits == full && mode == BlendMode::Opaque && call.colorWrite && !call.hasCutoff) {
         // Every pixel is replaced: sample straight into the target.
         if (t.kind == SourceKind::Solid) {
             std::fill_n(row.colors + i0, n, t.solid);
@@ -265,7 +289,7 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
         writeStencil(row.stencils + i0, call.stencilWriteBits, bits, n);
     }
     if (call.colorWrite) {
-        blend(t.blend, row.colors + i0, source, bits, bits == full, n);
+        blend(mode, row.colors + i0, source, bits, bits == full, n);
     }
     if (call.depthWrite) {
         writeDepth(row.depths + i0, row.z0, t.setup.z.dx, i0, bits, n);

@@ -57,6 +57,7 @@ struct PackedTriangle {
     SourceKind kind = SourceKind::Solid;
     BlendMode blend = BlendMode::Alpha;  // the draw's, or Opaque where alpha blending copies
     std::uint32_t solid = 0;             // the Solid colour
+    bool opaqueColour = false;           // the flat colour's alpha is 1
     bool modulate = false;               // Affine: the flat colour is not white
     lanes::U16x8 factor{};               // Affine: the flat colour, 0..256 per channel
     // The levels a triangle without perspective reads, chosen once as the float sampler does.

@@ -97,34 +97,50 @@ inline void storeOne(const PackedTriangle& t, std::uint32_t* out, U16x8 pixel) {
     *out = lanes::firstPixel(Modulate ? lanes::modulate(pixel, t.factor) : pixel);
 }
 
-// One level, point or bilinear, two pixels at a time; both coordinates step per pixel unless
-// the piece runs along one texel row (screen-aligned quads).
+// Whether a coordinate stays within its clamp over n pixels; then its steps need no clamping.
+bool inside(const Axis& a, int n) {
+    const std::int64_t end = a.start + a.step * (n - 1);
+    return a.start >= 0 && a.start <= a.max && end >= 0 && end <= a.max;
+}
+
+template <bool Clamp>
+inline std::int64_t limit(std::int64_t v, std::int64_t max) {
+    return Clamp ? clampFixed(v, max) : v;
+}
+
+// Nearest texels of one level.
 template <bool Modulate>
-void sampleLevel(const PackedTriangle& t, const PackedLevel& level, bool point, Axis ax, Axis ay, int n,
-                 std::uint32_t* out) {
+void pointSpan(const PackedTriangle& t, const PackedLevel& level, Axis ax, Axis ay, int n,
+               std::uint32_t* out) {
     std::int64_t fx = ax.start;
     std::int64_t fy = ay.start;
-    if (point) {
-        for (int j = 0; j < n; ++j, fx += ax.step, fy += ay.step) {
-            const std::int64_t x = clampFixed(fx, ax.max) >> 16;
-            const std::int64_t y = clampFixed(fy, ay.max) >> 16;
-            storeOne<Modulate>(t, out + j, lanes::loadOne(level.texels + y * level.stride + x));
-        }
-        return;
+    for (int j = 0; j < n; ++j, fx += ax.step, fy += ay.step) {
+        const std::int64_t x = clampFixed(fx, ax.max) >> 16;
+        const std::int64_t y = clampFixed(fy, ay.max) >> 16;
+        storeOne<Modulate>(t, out + j, lanes::loadOne(level.texels + y * level.stride + x));
     }
+}
+
+// One level, bilinear, two pixels at a time; a span along one texel row (screen-aligned quads)
+// keeps its vertical weights.
+template <bool Modulate, bool Clamp>
+void bilinearSpan(const PackedTriangle& t, const PackedLevel& level, Axis ax, Axis ay, int n,
+                  std::uint32_t* out) {
+    std::int64_t fx = ax.start;
+    std::int64_t fy = ay.start;
     int j = 0;
     if (ay.step == 0) {
         const std::int64_t cy = clampFixed(fy, ay.max);
         for (; j + 1 < n; j += 2, fx += 2 * ax.step) {
-            const U16x8 a = weightedColumns(level, clampFixed(fx, ax.max), cy);
-            const U16x8 b = weightedColumns(level, clampFixed(fx + ax.step, ax.max), cy);
+            const U16x8 a = weightedColumns(level, limit<Clamp>(fx, ax.max), cy);
+            const U16x8 b = weightedColumns(level, limit<Clamp>(fx + ax.step, ax.max), cy);
             storePair<Modulate>(t, out + j, sumPair(a, b));
         }
     } else {
         for (; j + 1 < n; j += 2, fx += 2 * ax.step, fy += 2 * ay.step) {
-            const U16x8 a = weightedColumns(level, clampFixed(fx, ax.max), clampFixed(fy, ay.max));
-            const U16x8 b =
-                weightedColumns(level, clampFixed(fx + ax.step, ax.max), clampFixed(fy + ay.step, ay.max));
+            const U16x8 a = weightedColumns(level, limit<Clamp>(fx, ax.max), limit<Clamp>(fy, ay.max));
+            const U16x8 b = weightedColumns(level, limit<Clamp>(fx + ax.step, ax.max),
+                                            limit<Clamp>(fy + ay.step, ay.max));
             storePair<Modulate>(t, out + j, sumPair(a, b));
         }
     }
@@ -133,46 +149,79 @@ void sampleLevel(const PackedTriangle& t, const PackedLevel& level, bool point, 
     }
 }
 
-// Two levels mixed (trilinear), the mix stepping from one end of the piece to the other.
-template <bool Modulate>
-void sampleTwoLevels(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+// Two levels mixed (trilinear), two pixels at a time, the mix stepping from one end of the span
+// to the other.
+template <bool Modulate, bool Clamp>
+void trilinearSpan(const PackedTriangle& t, const LinearRead& c, const Axis (&axes)[4], int n,
+                   std::uint32_t* out) {
     const PackedLevel& first = *c.first;
     const PackedLevel& second = *c.second;
-    const Axis ax = makeAxis(c.u, c.du, first.fw, false);
-    const Axis ay = makeAxis(c.v, c.dv, first.fh, false);
-    const Axis bx = makeAxis(c.u, c.du, second.fw, false);
-    const Axis by = makeAxis(c.v, c.dv, second.fh, false);
+    const Axis& ax = axes[0];
+    const Axis& ay = axes[1];
+    const Axis& bx = axes[2];
+    const Axis& by = axes[3];
     std::int64_t fx = ax.start;
     std::int64_t fy = ay.start;
     std::int64_t gx = bx.start;
     std::int64_t gy = by.start;
     std::int64_t weight = (std::int64_t{c.weight0} << 16) + 0x8000;
     const std::int64_t weightStep = n > 1 ? ((std::int64_t{c.weight1} - c.weight0) << 16) / (n - 1) : 0;
-    for (int j = 0; j < n;
-         ++j, fx += ax.step, fy += ay.step, gx += bx.step, gy += by.step, weight += weightStep) {
+    int j = 0;
+    for (; j + 1 < n; j += 2) {
+        const U16x8 a = sumPair(
+            weightedColumns(first, limit<Clamp>(fx, ax.max), limit<Clamp>(fy, ay.max)),
+            weightedColumns(first, limit<Clamp>(fx + ax.step, ax.max), limit<Clamp>(fy + ay.step, ay.max)));
+        const U16x8 b = sumPair(
+            weightedColumns(second, limit<Clamp>(gx, bx.max), limit<Clamp>(gy, by.max)),
+            weightedColumns(second, limit<Clamp>(gx + bx.step, bx.max), limit<Clamp>(gy + by.step, by.max)));
+        const U16x8 w =
+            lanes::lowHalves(kWeights.splat[weight >> 16], kWeights.splat[(weight + weightStep) >> 16]);
+        storePair<Modulate>(t, out + j, lanes::lerp256(a, b, w));
+        fx += 2 * ax.step;
+        fy += 2 * ay.step;
+        gx += 2 * bx.step;
+        gy += 2 * by.step;
+        weight += 2 * weightStep;
+    }
+    if (j < n) {
         const U16x8 a = bilinearAt(first, clampFixed(fx, ax.max), clampFixed(fy, ay.max));
         const U16x8 b = bilinearAt(second, clampFixed(gx, bx.max), clampFixed(gy, by.max));
         storeOne<Modulate>(t, out + j, lanes::lerp256(a, b, kWeights.splat[weight >> 16]));
     }
 }
 
-// n pixels of a linear read.
-void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
-    if (c.second) {
-        if (t.modulate) {
-            sampleTwoLevels<true>(t, c, n, out);
-        } else {
-            sampleTwoLevels<false>(t, c, n, out);
-        }
-        return;
-    }
+template <bool Modulate>
+void sampleLinearAs(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
     const PackedLevel& level = *c.first;
     const Axis ax = makeAxis(c.u, c.du, level.fw, c.point);
     const Axis ay = makeAxis(c.v, c.dv, level.fh, c.point);
-    if (t.modulate) {
-        sampleLevel<true>(t, level, c.point, ax, ay, n, out);
+    if (c.point) {
+        pointSpan<Modulate>(t, level, ax, ay, n, out);
+        return;
+    }
+    if (!c.second) {
+        if (inside(ax, n) && inside(ay, n)) {
+            bilinearSpan<Modulate, false>(t, level, ax, ay, n, out);
+        } else {
+            bilinearSpan<Modulate, true>(t, level, ax, ay, n, out);
+        }
+        return;
+    }
+    const Axis axes[4] = {ax, ay, makeAxis(c.u, c.du, c.second->fw, false),
+                          makeAxis(c.v, c.dv, c.second->fh, false)};
+    if (inside(axes[0], n) && inside(axes[1], n) && inside(axes[2], n) && inside(axes[3], n)) {
+        trilinearSpan<Modulate, false>(t, c, axes, n, out);
     } else {
-        sampleLevel<false>(t, level, c.point, ax, ay, n, out);
+        trilinearSpan<Modulate, true>(t, c, axes, n, out);
+    }
+}
+
+// n pixels of a linear read.
+void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+    if (t.modulate) {
+        sampleLinearAs<true>(t, c, n, out);
+    } else {
+        sampleLinearAs<false>(t, c, n, out);
     }
 }
 
@@ -279,7 +328,8 @@ bool linearBetween(const DrawCall& call, const PackedTriangle& t, const Row& row
     read = LinearRead{};
     read.first = &texture.level(a.level);
     read.point = call.filter == FilterMode::Point;
-    if (call.filter == FilterMode::Trilinear && a.level + 1 < texture.levelCount() && (a.weight | b.weight) != 0) {
+    if (call.filter == FilterMode::Trilinear && a.level + 1 < texture.levelCount() &&
+        (a.weight | b.weight) != 0) {
         read.second = &texture.level(a.level + 1);
         read.weight0 = a.weight;
         read.weight1 = b.weight;
@@ -353,9 +403,7 @@ void sampleGradientPiece(const DrawCall& call, const PackedTriangle& t, const Ro
     Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4);
     const Int4 step = __builtin_convertvector((b - a) * (kScale / static_cast<float>(n - 1)), Int4);
     for (int j = 0; j < n; ++j, c += step) {
-        const Int4 v = c >> 16;
-        out[j] = static_cast<std::uint32_t>(v[0]) | (static_cast<std::uint32_t>(v[1]) << 8) |
-                 (static_cast<std::uint32_t>(v[2]) << 16) | (static_cast<std::uint32_t>(v[3]) << 24);
+        out[j] = lanes::packChannels(c >> 16);
     }
 }
 
@@ -411,6 +459,7 @@ void prepareSource(const DrawCall& call, PackedTriangle& t) {
         return;
     }
     t.kind = s.perspective ? SourceKind::Perspective : SourceKind::Affine;
+    t.opaqueColour = s.flat[3] >= 1.0f;
     const std::uint16_t r = lanes::weight(s.flat[0]);
     const std::uint16_t g = lanes::weight(s.flat[1]);
     const std::uint16_t b = lanes::weight(s.flat[2]);
@@ -435,6 +484,40 @@ void prepareRow(const DrawCall& call, const PackedTriangle& t, Row& row) {
     } else if (t.kind == SourceKind::Perspective && row.count >= kShortestPiece) {
         row.linear = linearBetween(call, t, row, 0, row.count - 1, row.read);
     }
+}
+
+namespace {
+
+// The texels a linear read of n pixels may touch in `level`, with a texel to spare on each side
+// for the rounding of fixed-point steps: what the level holds there in common.
+Cover coverIn(const PackedLevel& level, const LinearRead& r, int n) {
+    const float shift = r.point ? 0.0f : 0.5f;
+    const auto last = static_cast<float>(n - 1);
+    const float x0 = sampler::clampCoord(r.u * level.fw - shift, -2.0f, level.fw + 2.0f);
+    const float x1 = sampler::clampCoord((r.u + r.du * last) * level.fw - shift, -2.0f, level.fw + 2.0f);
+    const float y0 = sampler::clampCoord(r.v * level.fh - shift, -2.0f, level.fh + 2.0f);
+    const float y1 = sampler::clampCoord((r.v + r.dv * last) * level.fh - shift, -2.0f, level.fh + 2.0f);
+    const int left = static_cast<int>(std::floor(std::min(x0, x1))) - 1;
+    const int right = static_cast<int>(std::floor(std::max(x0, x1))) + 2;
+    const int bottom = static_cast<int>(std::floor(std::min(y0, y1))) - 1;
+    const int top = static_cast<int>(std::floor(std::max(y0, y1))) + 2;
+    if (level.clearIn(left, bottom, right, top)) return Cover::Clear;
+    if (level.solidIn(left, bottom, right, top)) return Cover::Solid;
+    return Cover::Mixed;
+}
+
+}  // namespace
+
+Cover spanCover(const Row& row, int i0, int n) {
+    if (!row.linear) {
+        return Cover::Mixed;
+    }
+    const LinearRead r = part(row.read, row.count, i0, n);
+    const Cover first = coverIn(*r.first, r, n);
+    if (first == Cover::Mixed || !r.second) {
+        return first;
+    }
+    return coverIn(*r.second, r, n) == first ? first : Cover::Mixed;
 }
 
 void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,

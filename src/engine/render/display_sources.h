@@ -50,6 +50,11 @@ void prepareSource(const DrawCall& call, PackedTriangle& triangle);
 // its ends and middle say so). Needs the row's attributes and count.
 void prepareRow(const DrawCall& call, const PackedTriangle& triangle, Row& row);
 
+// What every texel a span reads has in common, from the level's block counts: all alpha 0
+// (Clear), all alpha 255 (Solid), or neither (Mixed; also whenever the read is not linear).
+enum class Cover : std::uint8_t { Mixed, Clear, Solid };
+Cover spanCover(const Row& row, int i0, int n);
+
 // The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel.
 void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row, int i0, int n,
                 std::uint32_t* out);

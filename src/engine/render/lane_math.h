@@ -9,6 +9,10 @@
 
 #include "engine/render/texture_sampler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::lanes {
 
 static_assert(std::endian::native == std::endian::little, "8-bit pixels are read as bytes R, G, B, A");
@@ -134,12 +138,21 @@ inline std::uint16_t weight(float t) {
     return static_cast<std::uint16_t>(static_cast<int>(t * 256.0f + 0.5f));
 }
 
+// Four channels of 0..255 as an 8-bit pixel.
+inline std::uint32_t packChannels(sampler::Int4 v) {
+#if defined(__SSE2__)
+    const __m128i words = _mm_packs_epi32(reinterpret_cast<__m128i>(v), reinterpret_cast<__m128i>(v));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+    return static_cast<std::uint32_t>(v[0]) | (static_cast<std::uint32_t>(v[1]) << 8) |
+           (static_cast<std::uint32_t>(v[2]) << 16) | (static_cast<std::uint32_t>(v[3]) << 24);
+#endif
+}
+
 // A float colour (clamped to 0..1, NaN to 0) as an 8-bit pixel, rounded.
 inline std::uint32_t packColor(sampler::Float4 c) {
     const sampler::Float4 scaled = sampler::clampCoord4(c, 0.0f, 1.0f) * 255.0f + 0.5f;
-    const sampler::Int4 v = __builtin_convertvector(scaled, sampler::Int4);
-    return static_cast<std::uint32_t>(v[0]) | (static_cast<std::uint32_t>(v[1]) << 8) |
-           (static_cast<std::uint32_t>(v[2]) << 16) | (static_cast<std::uint32_t>(v[3]) << 24);
+    return packChannels(__builtin_convertvector(scaled, sampler::Int4));
 }
 
 // Lanes 0-3 as a float colour 0..1.

@@ -19,10 +19,18 @@ PackedTexture::PackedTexture(const Texture2D& texture) {
         level.fh = static_cast<float>(source.height);
         level.maxX = (level.fw - 1.0f) * (1.0f - 0x1p-21f);
         level.maxY = (level.fh - 1.0f) * (1.0f - 0x1p-21f);
-        // Start opaque black, so the count of see-through texels starts at zero.
-        storage_[static_cast<std::size_t>(i)].assign(
-            static_cast<std::size_t>(level.stride) * static_cast<std::size_t>(source.height + 1),
-            0xFF000000u);
+        level.blocksWide = ((source.width - 1) >> PackedLevel::kBlockShift) + 1;
+        level.blocksHigh = ((source.height - 1) >> PackedLevel::kBlockShift) + 1;
+        Store& store = storage_[static_cast<std::size_t>(i)];
+        store.texels.assign(
+            static_cast<std::size_t>(level.stride) * static_cast<std::size_t>(source.height + 1), 0);
+        const auto blocks =
+            static_cast<std::size_t>(level.blocksWide) * static_cast<std::size_t>(level.blocksHigh);
+        const auto sums =
+            static_cast<std::size_t>(level.blocksWide + 1) * static_cast<std::size_t>(level.blocksHigh + 1);
+        store.blocks.assign(blocks, 0);
+        store.visibleSums.assign(sums, 0);
+        store.seeThroughSums.assign(sums, 0);
     }
     pointLevels();
     for (int i = 0; i < count; ++i) {
@@ -38,7 +46,9 @@ PackedTexture::PackedTexture(const PackedTexture& other) : storage_(other.storag
 
 void PackedTexture::pointLevels() {
     for (std::size_t i = 0; i < levels_.size(); ++i) {
-        levels_[i].texels = storage_[i].data();
+        levels_[i].texels = storage_[i].texels.data();
+        levels_[i].visibleSums = storage_[i].visibleSums.data();
+        levels_[i].seeThroughSums = storage_[i].seeThroughSums.data();
     }
 }
 
@@ -61,28 +71,66 @@ void PackedTexture::convert(const Texture2D& texture, int index, const RectInt& 
     if (r.empty()) {
         return;
     }
-    PackedLevel& level = levels_[static_cast<std::size_t>(index)];
-    std::uint32_t* texels = storage_[static_cast<std::size_t>(index)].data();
+    const PackedLevel& level = levels_[static_cast<std::size_t>(index)];
+    std::uint32_t* texels = storage_[static_cast<std::size_t>(index)].texels.data();
     const auto stride = static_cast<std::size_t>(level.stride);
-    std::int64_t seeThrough = level.seeThrough;
     for (int y = r.y; y < r.yMax(); ++y) {
         const Color* from =
             source.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width);
         std::uint32_t* to = texels + static_cast<std::size_t>(y) * stride;
         for (int x = r.x; x < r.xMax(); ++x) {
-            const std::uint32_t texel = lanes::packColor(sampler::load(from + x));
-            seeThrough += static_cast<int>(lanes::alphaOf(texel) != 255) -
-                          static_cast<int>(lanes::alphaOf(to[x]) != 255);
-            to[x] = texel;
+            to[x] = lanes::packColor(sampler::load(from + x));
         }
         if (r.xMax() == source.width) {
             to[source.width] = to[source.width - 1];
         }
     }
-    level.seeThrough = seeThrough;
     if (r.yMax() == source.height) {
         const std::uint32_t* last = texels + static_cast<std::size_t>(source.height - 1) * stride;
         std::copy(last, last + stride, texels + static_cast<std::size_t>(source.height) * stride);
+    }
+    countBlocks(index, r);
+}
+
+// Marks the blocks that `area` touches again, then sums the marks up: the tables are small (a
+// 64th of the texels), so they are rebuilt whole.
+void PackedTexture::countBlocks(int index, const RectInt& area) {
+    const PackedLevel& level = levels_[static_cast<std::size_t>(index)];
+    Store& store = storage_[static_cast<std::size_t>(index)];
+    constexpr int kShift = PackedLevel::kBlockShift;
+    const int bx0 = area.x >> kShift;
+    const int by0 = area.y >> kShift;
+    const int bx1 = (area.xMax() - 1) >> kShift;
+    const int by1 = (area.yMax() - 1) >> kShift;
+    for (int by = by0; by <= by1; ++by) {
+        for (int bx = bx0; bx <= bx1; ++bx) {
+            std::uint32_t any = 0;      // alphas or-ed: 0 when all are 0
+            std::uint32_t every = 255;  // alphas and-ed: 255 when all are 255
+            const int yEnd = std::min(level.height, (by + 1) << kShift);
+            const int xEnd = std::min(level.width, (bx + 1) << kShift);
+            for (int y = by << kShift; y < yEnd; ++y) {
+                const std::uint32_t* row = store.texels.data() + static_cast<std::size_t>(y) * level.stride;
+                for (int x = bx << kShift; x < xEnd; ++x) {
+                    any |= lanes::alphaOf(row[x]);
+                    every &= lanes::alphaOf(row[x]);
+                }
+            }
+            store.blocks[static_cast<std::size_t>(by) * level.blocksWide + bx] =
+                static_cast<std::uint8_t>((any != 0 ? 1 : 0) | (every != 255 ? 2 : 0));
+        }
+    }
+    const int row = level.blocksWide + 1;
+    for (int by = 0; by < level.blocksHigh; ++by) {
+        std::int32_t visible = 0;
+        std::int32_t seeThrough = 0;
+        for (int bx = 0; bx < level.blocksWide; ++bx) {
+            const std::uint8_t mark = store.blocks[static_cast<std::size_t>(by) * level.blocksWide + bx];
+            visible += mark & 1;
+            seeThrough += (mark >> 1) & 1;
+            const auto at = static_cast<std::size_t>((by + 1) * row + bx + 1);
+            store.visibleSums[at] = store.visibleSums[at - row] + visible;
+            store.seeThroughSums[at] = store.seeThroughSums[at - row] + seeThrough;
+        }
     }
 }
 

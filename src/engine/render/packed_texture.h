@@ -1,8 +1,11 @@
 // 8-bit copies of a texture's mipmap levels, which the display drawing path samples: a quarter
 // of the float levels' memory traffic. Each level carries one repeated column and row past its
-// edge, so a bilinear read of two texels by two never needs an edge test.
+// edge, so a bilinear read of two texels by two never needs an edge test, and counts of its
+// 8 x 8 blocks holding visible or see-through texels, so a span can tell at once that all it
+// reads is transparent (nothing to draw) or opaque (alpha blending is a copy).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,11 +25,30 @@ struct PackedLevel {
     // Bilinear clamps just below the last texel, as the float sampler does.
     float maxX = 0.0f;
     float maxY = 0.0f;
-    // Texels whose alpha is below 255: none means whatever is drawn with the level is opaque,
-    // so alpha blending becomes a copy.
-    std::int64_t seeThrough = 0;
+    // Summed-area tables over the 8 x 8 blocks, (blocksWide + 1) entries a row: blocks with a
+    // texel whose alpha is above 0, and blocks with a texel whose alpha is below 255.
+    static constexpr int kBlockShift = 3;
+    int blocksWide = 1;
+    int blocksHigh = 1;
+    const std::int32_t* visibleSums = nullptr;
+    const std::int32_t* seeThroughSums = nullptr;
 
-    bool opaque() const { return seeThrough == 0; }
+    // Whether every texel of the level has alpha 255.
+    bool opaque() const { return blocksIn(seeThroughSums, 0, 0, width - 1, height - 1) == 0; }
+    // For the texels [x0, x1] x [y0, y1] (inclusive, clamped to the level): all alpha 0, or
+    // all alpha 255.
+    bool clearIn(int x0, int y0, int x1, int y1) const { return blocksIn(visibleSums, x0, y0, x1, y1) == 0; }
+    bool solidIn(int x0, int y0, int x1, int y1) const {
+        return blocksIn(seeThroughSums, x0, y0, x1, y1) == 0;
+    }
+    std::int32_t blocksIn(const std::int32_t* sums, int x0, int y0, int x1, int y1) const {
+        const int bx0 = std::clamp(x0, 0, width - 1) >> kBlockShift;
+        const int by0 = std::clamp(y0, 0, height - 1) >> kBlockShift;
+        const int bx1 = (std::clamp(x1, 0, width - 1) >> kBlockShift) + 1;
+        const int by1 = (std::clamp(y1, 0, height - 1) >> kBlockShift) + 1;
+        const int row = blocksWide + 1;
+        return sums[by1 * row + bx1] - sums[by0 * row + bx1] - sums[by1 * row + bx0] + sums[by0 * row + bx0];
+    }
 
     const std::uint32_t* at(int x, int y) const {
         return texels + static_cast<std::ptrdiff_t>(y) * stride + x;
@@ -65,10 +87,18 @@ public:
     lanes::U16x8 sample(FilterMode mode, float u, float v, float lod) const;
 
 private:
+    struct Store {
+        std::vector<std::uint32_t> texels;
+        std::vector<std::uint8_t> blocks;  // per block: 1 some texel visible, 2 some see-through
+        std::vector<std::int32_t> visibleSums;
+        std::vector<std::int32_t> seeThroughSums;
+    };
+
     void pointLevels();
     void convert(const Texture2D& texture, int index, const RectInt& area);
+    void countBlocks(int index, const RectInt& area);
 
-    std::vector<std::vector<std::uint32_t>> storage_;
+    std::vector<Store> storage_;
     std::vector<PackedLevel> levels_;
 };
 
