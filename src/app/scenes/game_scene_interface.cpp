@@ -1,5 +1,6 @@
 // The game scene's interface: the darkening light, the cross-hair, the joystick, the instructions,
 // the covered percentage and the result screen with its buttons.
+#include "app/scenes/exit_button.h"
 #include <functional>
 #include <string>
 
@@ -244,6 +245,8 @@ InterfaceParts buildInterface() {
     buildInstructions(ui, root);
     buildResultScreen(ui, root);
     ui.percentCovered = &buildPercentage(root);
+    // The way back to the menu, in the top-left corner.
+    addExitButton(root);
     return ui;
 }
 
