@@ -18,7 +18,9 @@ float rangeAt(float u, float base, float height, int peaks, std::uint32_t seed) 
         const float slope = 1.1f + 0.9f * hashUnit(i, 3, seed);
         top = std::min(top, base - ph + std::fabs(u - pu) * slope * height * 2.2f);
     }
-    const float rough = (fbm1(u * 18.0f, 4, seed + 9u) - 0.5f) * height * 0.12f;
+    // Shoulders and notches along the flanks, and finer rock on top of them.
+    const float rough = (fbm1(u * 7.0f, 3, seed + 9u) - 0.5f) * height * 0.3f +
+                        (fbm1(u * 30.0f, 2, seed + 11u) - 0.5f) * height * 0.06f;
     return top + rough;
 }
 
@@ -31,7 +33,7 @@ void paintRange(Image& image, const Palette& pal, float base, float height, int 
         const float line = rangeAt(u, base, height, peaks, seed);
         const float cover = coverageOf(line - v, soft);
         if (cover <= 0.0f) return;
-        const float e = 0.004f;
+        const float e = 0.015f;  // wide enough that faces turn gradually at the crests
         const float slope =
             (rangeAt(u + e, base, height, peaks, seed) - rangeAt(u - e, base, height, peaks, seed)) /
             (2.0f * e);
@@ -86,7 +88,7 @@ Scene paintMountains(StyleContext& ctx) {
     // The near shore with a stand of pines on one side.
     const bool left = p.text("pines", "right") == "left";
     RidgeSpec shore;
-    shore.base = 0.93f;
+    shore.base = 0.87f;
     shore.amplitude = 0.04f;
     shore.frequency = 2.0f;
     shore.top = pal.near;
@@ -96,18 +98,18 @@ Scene paintMountains(StyleContext& ctx) {
     paintRidge(img, shore);
     // A cabin by the water and a few trees turning colour along the shore.
     const float cabinU = left ? 0.78f : 0.2f;
-    paintHouse(img, cabinU, 0.92f, 0.09f, 0.055f, pal.accents[0], pal.shadow,
+    paintHouse(img, cabinU, 0.89f, 0.09f, 0.055f, pal.accents[0], pal.shadow,
                mix(pal.glow, pal.accents[1], 0.5f));
     for (int i = 0; i < 4; ++i) {
         const float x = (left ? 0.55f : 0.3f) + 0.12f * static_cast<float>(i) + ctx.rng.range(-0.02f, 0.02f);
-        paintRoundTree(img, x, 0.95f, ctx.rng.range(0.03f, 0.05f),
+        paintRoundTree(img, x, 0.9f, ctx.rng.range(0.03f, 0.05f),
                        pal.accents[static_cast<std::size_t>(1 + i % 2)], pal.glow, pal.shadow, ctx.seed());
     }
     const int pines = static_cast<int>(p.number("pineCount", 5.0f));
     for (int i = 0; i < pines; ++i) {
         const float x = (left ? 0.02f : 0.72f) + 0.26f * ctx.rng.uniform();
         const float h = ctx.rng.range(0.22f, 0.42f);
-        paintPine(img, x, 0.97f, h, mix(pal.near, pal.shadow, 0.3f), pal.mid, ctx.seed());
+        paintPine(img, x, 0.92f, h, mix(greenestOf(pal), pal.shadow, 0.5f), greenestOf(pal), ctx.seed());
     }
     scene.flow.fill([&](float u, float v) {
         if (v > lake) return 0.0f;
