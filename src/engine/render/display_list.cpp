@@ -1,6 +1,7 @@
 #include "engine/render/display_list.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/render/raster_workers.h"
 
@@ -10,6 +11,7 @@ DisplayList::DisplayList(int width, int height) : width_(width), height_(height)
     const int bands = (height + kBandRows - 1) / kBandRows;
     bins_.resize(static_cast<std::size_t>(bands));
     bands_.resize(static_cast<std::size_t>(bands));
+    forgetDepthBounds();
 }
 
 std::uint32_t DisplayList::addCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture,
@@ -58,10 +60,18 @@ void DisplayList::addClear(std::optional<Color> color, std::optional<float> dept
     ++entries_;
 }
 
-std::uint64_t DisplayList::run(const PackedBuffers& buffers, Workers* workers) {
+void DisplayList::forgetDepthBounds() {
+    nearestDepths_.assign(
+        static_cast<std::size_t>(height_) * static_cast<std::size_t>(depthTilesWide(width_)),
+        -std::numeric_limits<float>::infinity());
+}
+
+std::uint64_t DisplayList::run(const PackedBuffers& target, Workers* workers) {
     if (empty()) {
         return 0;
     }
+    PackedBuffers buffers = target;
+    buffers.nearestDepths = nearestDepths_.data();
     std::vector<std::uint64_t> written(bins_.size(), 0);
     auto job = [&](int band) { written[static_cast<std::size_t>(band)] = runBand(buffers, band); };
     const int bands = static_cast<int>(bins_.size());
@@ -168,6 +178,9 @@ void DisplayList::writeDepth(const PackedBuffers& buffers, int band) {
     const int rows = rowsOf(band, first);
     std::fill_n(buffers.depths + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
                 static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.depth);
+    const auto tiles = static_cast<std::size_t>(depthTilesWide(width_));
+    std::fill_n(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
+                static_cast<std::size_t>(rows) * tiles, *state.depth);
     state.depth.reset();
 }
 

@@ -40,6 +40,8 @@ public:
     // Carries out the depth or stencil clears still noted, for a caller about to read them.
     void finishDepth(const PackedBuffers& buffers);
     void finishStencil(const PackedBuffers& buffers);
+    // The depth buffer is handed out for writing: what is known about its rows is forgotten.
+    void forgetDepthBounds();
 
 private:
     struct Clear {
@@ -70,6 +72,7 @@ private:
     std::vector<Clear> clears_;
     std::vector<std::vector<std::uint32_t>> bins_;  // per band: triangle indices, or clears
     std::vector<BandState> bands_;
+    std::vector<float> nearestDepths_;  // see PackedBuffers::nearestDepths; -inf: not known
     std::size_t entries_ = 0;
 };
 

@@ -228,10 +228,71 @@ void writeDepth(float* depths, float z0, float dz, int k, std::uint64_t bits, in
     }
 }
 
+// The depth tiles a span of the row covers.
+struct TileRange {
+    int first;
+    int last;
+};
+TileRange tilesOf(const Row& row, int i0, int n) {
+    return {(row.x0 + i0) >> kDepthTileShift, (row.x0 + i0 + n - 1) >> kDepthTileShift};
+}
+
+// Whether the span lies in front of every depth its tiles hold, so each of its pixels passes.
+bool inFrontOfTiles(const Row& row, const Setup& s, int i0, int n) {
+    if (!row.nearestDepth) {
+        return false;
+    }
+    const float farthest =
+        std::max(row.z0 + s.z.dx * static_cast<float>(i0), row.z0 + s.z.dx * static_cast<float>(i0 + n - 1));
+    const TileRange tiles = tilesOf(row, i0, n);
+    for (int tile = tiles.first; tile <= tiles.last; ++tile) {
+        if (!(farthest <= row.nearestDepth[tile])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Source colours of the span where `bits` are set. A span that the tests cut into a few runs
+// (a painting behind its mask) samples only those; elsewhere the colours are left black.
+void sampleWhere(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
+                 std::uint64_t bits, std::uint32_t* out) {
+    const std::uint64_t full = spanBits(n);
+    const int runs = std::popcount(bits & ~(bits << 1));
+    if (bits == full || runs > 4 || std::popcount(bits) * 4 > n * 3) {
+        sampleSpan(call, t, row, i0, n, out);
+        return;
+    }
+    std::fill_n(out, n, 0u);
+    std::uint64_t rest = bits;
+    while (rest != 0) {
+        const int first = std::countr_zero(rest);
+        const int length = std::countr_one(rest >> first);
+        sampleSpan(call, t, row, i0 + first, length, out + first);
+        rest &= ~(spanBits(length) << first);
+    }
+}
+
+// Writes the depths of the span's written pixels and lowers its tiles' nearest depths to match.
+void writeSpanDepth(const Row& row, const Setup& s, int i0, std::uint64_t bits, int n) {
+    writeDepth(row.depths + i0, row.z0, s.z.dx, i0, bits, n);
+    if (row.nearestDepth) {
+        const float nearest = std::min(row.z0 + s.z.dx * static_cast<float>(i0),
+                                       row.z0 + s.z.dx * static_cast<float>(i0 + n - 1));
+        const TileRange tiles = tilesOf(row, i0, n);
+        for (int tile = tiles.first; tile <= tiles.last; ++tile) {
+            row.nearestDepth[tile] = std::min(row.nearestDepth[tile], nearest);
+        }
+    }
+}
+
 std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, Tests tests, int i0,
                         int n) {
     const std::uint64_t full = spanBits(n);
     std::uint64_t bits = full;
+    if (tests.depth && inFrontOfTiles(row, t.setup, i0, n)) {
+        tests.depth = false;
+    }
     if (tests.depth || tests.stencil) {
         bits = testSpan(call, t.setup, row, tests, i0, n);
         if (bits == 0) {
@@ -273,12 +334,12 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
             writeStencil(row.stencils + i0, call.stencilWriteBits, bits, n);
         }
         if (call.depthWrite) {
-            writeDepth(row.depths + i0, row.z0, t.setup.z.dx, i0, bits, n);
+            writeSpanDepth(row, t.setup, i0, bits, n);
         }
         return static_cast<std::uint64_t>(n);
     }
     std::uint32_t source[kSpan];
-    sampleSpan(call, t, row, i0, n, source);
+    sampleWhere(call, t, row, i0, n, bits, source);
     if (call.hasCutoff) {
         bits = cutOff(source, call.cutoffLimit, bits, n);
         if (bits == 0) {
@@ -292,7 +353,7 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
         blend(mode, row.colors + i0, source, bits, bits == full, n);
     }
     if (call.depthWrite) {
-        writeDepth(row.depths + i0, row.z0, t.setup.z.dx, i0, bits, n);
+        writeSpanDepth(row, t.setup, i0, bits, n);
     }
     return bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(std::popcount(bits));
 }
@@ -345,6 +406,10 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
         row.colors = buffers.colors + start;
         row.depths = buffers.depths + start;
         row.stencils = buffers.stencils + start;
+        row.nearestDepth = buffers.nearestDepths ? buffers.nearestDepths + static_cast<std::size_t>(py) *
+                                                                               depthTilesWide(buffers.width)
+                                                 : nullptr;
+        row.x0 = static_cast<int>(lo);
         row.z0 = s.z.at(rx, ry);
         row.q0 = s.q.at(rx, ry);
         row.u0 = s.u.at(rx, ry);

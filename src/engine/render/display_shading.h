@@ -21,7 +21,16 @@ struct PackedBuffers {
     std::uint8_t* stencils = nullptr;
     int width = 0;
     int height = 0;
+    // Per row and 32 columns, a depth at or in front of every depth stored there: a span in front
+    // of it passes the depth test without a look at the pixels. Null: not known.
+    float* nearestDepths = nullptr;
 };
+
+inline constexpr int kDepthTileShift = 5;
+
+inline int depthTilesWide(int width) {
+    return ((width - 1) >> kDepthTileShift) + 1;
+}
 
 // What the triangles of one draw share: its state, with the texture as an 8-bit snapshot.
 struct DrawCall {

@@ -78,6 +78,14 @@ inline U16x8 weightedColumns(const PackedLevel& level, std::int64_t fx, std::int
     return column * kWeights.horizontal[(fx >> 8) & 255];
 }
 
+// The texel pair at (x, y) and the one above it, filtered vertically by the fraction of fy: the
+// part of a bilinear read that pixels reading the same texels share.
+inline U16x8 columnPair(const PackedLevel& level, std::int64_t x, std::int64_t fy) {
+    const std::uint32_t* p = level.texels + (fy >> 16) * level.stride + x;
+    const U16x8& wy = kWeights.splat[(fy >> 8) & 255];
+    return (lanes::loadTwo(p) * (256 - wy) + lanes::loadTwo(p + level.stride) * wy + 128) >> 8;
+}
+
 // The horizontal sums of two pixels' weighted columns: both filtered pixels as a pair.
 inline U16x8 sumPair(U16x8 first, U16x8 second) {
     return (lanes::lowHalves(first, second) + lanes::highHalves(first, second) + 128) >> 8;
@@ -129,7 +137,28 @@ void bilinearSpan(const PackedTriangle& t, const PackedLevel& level, Axis ax, Ax
     std::int64_t fx = ax.start;
     std::int64_t fy = ay.start;
     int j = 0;
-    if (ay.step == 0) {
+    if (ay.step == 0 && ax.step > -0x8000 && ax.step < 0x8000) {
+        // Magnified along one texel row: neighbouring pixels read the same texel pair, filtered
+        // vertically once until the pair changes.
+        const std::int64_t cy = clampFixed(fy, ay.max);
+        std::int64_t x = limit<Clamp>(fx, ax.max) >> 16;
+        U16x8 column = columnPair(level, x, cy);
+        for (; j + 1 < n; j += 2, fx += 2 * ax.step) {
+            const std::int64_t fa = limit<Clamp>(fx, ax.max);
+            const std::int64_t fb = limit<Clamp>(fx + ax.step, ax.max);
+            if ((fa >> 16) != x) {
+                x = fa >> 16;
+                column = columnPair(level, x, cy);
+            }
+            const U16x8 a = column * kWeights.horizontal[(fa >> 8) & 255];
+            if ((fb >> 16) != x) {
+                x = fb >> 16;
+                column = columnPair(level, x, cy);
+            }
+            const U16x8 b = column * kWeights.horizontal[(fb >> 8) & 255];
+            storePair<Modulate>(t, out + j, sumPair(a, b));
+        }
+    } else if (ay.step == 0) {
         const std::int64_t cy = clampFixed(fy, ay.max);
         for (; j + 1 < n; j += 2, fx += 2 * ax.step) {
             const U16x8 a = weightedColumns(level, limit<Clamp>(fx, ax.max), cy);
@@ -497,10 +526,12 @@ Cover coverIn(const PackedLevel& level, const LinearRead& r, int n) {
     const float x1 = sampler::clampCoord((r.u + r.du * last) * level.fw - shift, -2.0f, level.fw + 2.0f);
     const float y0 = sampler::clampCoord(r.v * level.fh - shift, -2.0f, level.fh + 2.0f);
     const float y1 = sampler::clampCoord((r.v + r.dv * last) * level.fh - shift, -2.0f, level.fh + 2.0f);
-    const int left = static_cast<int>(std::floor(std::min(x0, x1))) - 1;
-    const int right = static_cast<int>(std::floor(std::max(x0, x1))) + 2;
-    const int bottom = static_cast<int>(std::floor(std::min(y0, y1))) - 1;
-    const int top = static_cast<int>(std::floor(std::max(y0, y1))) + 2;
+    // The values are above -3, so truncating them 4 higher floors them.
+    auto floorOf = [](float v) { return static_cast<int>(v + 4.0f) - 4; };
+    const int left = floorOf(std::min(x0, x1)) - 1;
+    const int right = floorOf(std::max(x0, x1)) + 2;
+    const int bottom = floorOf(std::min(y0, y1)) - 1;
+    const int top = floorOf(std::max(y0, y1)) + 2;
     if (level.clearIn(left, bottom, right, top)) return Cover::Clear;
     if (level.solidIn(left, bottom, right, top)) return Cover::Solid;
     return Cover::Mixed;

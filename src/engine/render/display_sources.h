@@ -32,6 +32,8 @@ struct Row {
     std::uint32_t* colors = nullptr;
     float* depths = nullptr;
     std::uint8_t* stencils = nullptr;
+    float* nearestDepth = nullptr;  // the row's tiles of PackedBuffers::nearestDepths, if any
+    int x0 = 0;                     // target column of the row's first pixel
     float z0 = 0.0f;
     float q0 = 1.0f;
     float u0 = 0.0f;

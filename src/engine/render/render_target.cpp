@@ -123,6 +123,9 @@ const std::vector<std::uint32_t>& RenderTarget::packedColorBuffer() const {
 std::vector<float>& RenderTarget::depthBuffer() {
     finishDrawing();
     finishDepth();
+    if (display_) {
+        display_->forgetDepthBounds();  // the caller may write any depth
+    }
     return depth_;
 }
 const std::vector<float>& RenderTarget::depthBuffer() const {
