@@ -133,6 +133,7 @@ std::optional<fs::path> assetsFolder(const std::string& fromOption, std::string&
     if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env != nullptr && *env != '\0')
         return fs::path(env);
 #ifdef SC_BUILT_ASSETS_DIR
+    (void)error;
     return fs::path(SC_BUILT_ASSETS_DIR);
 #else
     error = "no assets folder: pass --assets DIR or set SPLASHCANVAS_ASSETS";
