@@ -123,7 +123,7 @@ void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int
         const int rows = rowsOf(band, first);
         std::uint32_t* begin =
             buffers.colors + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_);
-        std::fill_n(begin, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *clear.color);
+        lanes::fill32(begin, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *clear.color);
     }
     BandState& state = bands_[static_cast<std::size_t>(band)];
     if (clear.depth) {
@@ -176,8 +176,8 @@ void DisplayList::writeDepth(const PackedBuffers& buffers, int band) {
     }
     int first = 0;
     const int rows = rowsOf(band, first);
-    std::fill_n(buffers.depths + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
-                static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.depth);
+    lanes::fill32(buffers.depths + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
+                  static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.depth);
     const auto tiles = static_cast<std::size_t>(depthTilesWide(width_));
     std::fill_n(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
                 static_cast<std::size_t>(rows) * tiles, *state.depth);

@@ -209,6 +209,12 @@ void writeStencil(std::uint8_t* stencils, std::uint8_t writeBits, std::uint64_t 
 void writeDepth(float* depths, float z0, float dz, int k, std::uint64_t bits, int n) {
     int j = 0;
     const Float4 step = {0.0f, 1.0f, 2.0f, 3.0f};
+    if (bits == spanBits(n)) {
+        for (; j + 4 <= n; j += 4) {
+            const Float4 z = z0 + dz * (step + static_cast<float>(k + j));
+            std::memcpy(depths + j, &z, sizeof z);
+        }
+    }
     for (; j + 4 <= n; j += 4) {
         const auto four = static_cast<unsigned>((bits >> j) & 15u);
         if (four == 0) {
@@ -255,20 +261,20 @@ bool inFrontOfTiles(const Row& row, const Setup& s, int i0, int n) {
 
 // Source colours of the span where `bits` are set. A span that the tests cut into a few runs
 // (a painting behind its mask) samples only those; elsewhere the colours are left black.
-void sampleWhere(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
-                 std::uint64_t bits, std::uint32_t* out) {
+void sampleWhere(const DrawCall& call, const PackedTriangle& t, const Row& row, const SpanRead& read, int i0,
+                 int n, std::uint64_t bits, std::uint32_t* out) {
     const std::uint64_t full = spanBits(n);
     const int runs = std::popcount(bits & ~(bits << 1));
     if (bits == full || runs > 4 || std::popcount(bits) * 4 > n * 3) {
-        sampleSpan(call, t, row, i0, n, out);
+        sampleSpan(call, t, row, read, i0, n, out);
         return;
     }
-    std::fill_n(out, n, 0u);
+    lanes::fill32(out, static_cast<std::size_t>(n), 0u);
     std::uint64_t rest = bits;
     while (rest != 0) {
         const int first = std::countr_zero(rest);
         const int length = std::countr_one(rest >> first);
-        sampleSpan(call, t, row, i0 + first, length, out + first);
+        sampleSpan(call, t, row, subRead(read, n, first, length), i0 + first, length, out + first);
         rest &= ~(spanBits(length) << first);
     }
 }
@@ -288,6 +294,8 @@ void writeSpanDepth(const Row& row, const Setup& s, int i0, std::uint64_t bits, 
 
 std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, Tests tests, int i0,
                         int n) {
+    const SpanRead read = spanRead(call, t, row, i0, n);
+    const Cover cover = spanCover(read, n);
     const std::uint64_t full = spanBits(n);
     std::uint64_t bits = full;
     if (tests.depth && inFrontOfTiles(row, t.setup, i0, n)) {
@@ -302,7 +310,7 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
     const std::uint64_t passing =
         bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(std::popcount(bits));
     BlendMode mode = t.blend;
-    switch (spanCover(row, i0, n)) {
+    switch (cover) {
         case Cover::Clear:
             // Every fragment has alpha 0: the cutoff drops them all, and blending them changes
             // nothing (what counts then is only whether depth or stencil are written).
@@ -326,9 +334,9 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
     if (bits == full && mode == BlendMode::Opaque && call.colorWrite && !call.hasCutoff) {
         // Every pixel is replaced: sample straight into the target.
         if (t.kind == SourceKind::Solid) {
-            std::fill_n(row.colors + i0, n, t.solid);
+            lanes::fill32(row.colors + i0, static_cast<std::size_t>(n), t.solid);
         } else {
-            sampleSpan(call, t, row, i0, n, row.colors + i0);
+            sampleSpan(call, t, row, read, i0, n, row.colors + i0);
         }
         if (call.stencilWriteBits != 0) {
             writeStencil(row.stencils + i0, call.stencilWriteBits, bits, n);
@@ -338,9 +346,18 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
         }
         return static_cast<std::uint64_t>(n);
     }
+    // A mask pass (only the cutoff reads the colour) over opaque texels needs no samples: the
+    // cutoff keeps all or none of them.
+    const bool maskOverOpaque = !call.colorWrite && cover == Cover::Solid && t.opaqueColour;
     std::uint32_t source[kSpan];
-    sampleWhere(call, t, row, i0, n, bits, source);
-    if (call.hasCutoff) {
+    if (maskOverOpaque) {
+        if (call.cutoffLimit >= 255) {
+            return 0;
+        }
+    } else {
+        sampleWhere(call, t, row, read, i0, n, bits, source);
+    }
+    if (call.hasCutoff && !maskOverOpaque) {
         bits = cutOff(source, call.cutoffLimit, bits, n);
         if (bits == 0) {
             return 0;

@@ -472,8 +472,9 @@ void prepareSource(const DrawCall& call, PackedTriangle& t) {
     if (!call.texture || !colourRead) {
         t.kind = s.flatColor || !colourRead ? SourceKind::Solid : SourceKind::Gradient;
         t.solid = lanes::packColor(s.flat);
-        if (t.kind == SourceKind::Solid && call.blend == BlendMode::Alpha && s.flat[3] >= 1.0f) {
-            t.blend = BlendMode::Opaque;  // alpha blending an opaque colour is a copy
+        // Alpha blending a colour that is opaque at every corner (so everywhere) is a copy.
+        if (call.blend == BlendMode::Alpha && s.opaqueCorners) {
+            t.blend = BlendMode::Opaque;
         }
         return;
     }
@@ -539,11 +540,34 @@ Cover coverIn(const PackedLevel& level, const LinearRead& r, int n) {
 
 }  // namespace
 
-Cover spanCover(const Row& row, int i0, int n) {
-    if (!row.linear) {
+SpanRead spanRead(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n) {
+    SpanRead r;
+    if (t.kind != SourceKind::Affine && t.kind != SourceKind::Perspective) {
+        return r;
+    }
+    if (row.linear) {
+        r.linear = true;
+        r.read = part(row.read, row.count, i0, n);
+    } else if (n >= kShortestPiece) {
+        r.linear = linearBetween(call, t, row, i0, i0 + n - 1, r.read);
+    }
+    return r;
+}
+
+SpanRead subRead(const SpanRead& whole, int n, int offset, int length) {
+    SpanRead r;
+    r.linear = whole.linear;
+    if (whole.linear) {
+        r.read = part(whole.read, n, offset, length);
+    }
+    return r;
+}
+
+Cover spanCover(const SpanRead& span, int n) {
+    if (!span.linear) {
         return Cover::Mixed;
     }
-    const LinearRead r = part(row.read, row.count, i0, n);
+    const LinearRead& r = span.read;
     const Cover first = coverIn(*r.first, r, n);
     if (first == Cover::Mixed || !r.second) {
         return first;
@@ -551,16 +575,16 @@ Cover spanCover(const Row& row, int i0, int n) {
     return coverIn(*r.second, r, n) == first ? first : Cover::Mixed;
 }
 
-void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
-                std::uint32_t* out) {
+void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, const SpanRead& read, int i0,
+                int n, std::uint32_t* out) {
     switch (t.kind) {
         case SourceKind::Solid:
-            std::fill_n(out, n, t.solid);
+            lanes::fill32(out, static_cast<std::size_t>(n), t.solid);
             return;
         case SourceKind::Affine:
         case SourceKind::Perspective:
-            if (row.linear) {
-                sampleLinear(t, part(row.read, row.count, i0, n), n, out);
+            if (read.linear) {
+                sampleLinear(t, read.read, n, out);
             } else {
                 samplePerspectivePiece(call, t, row, i0, n, out);
             }

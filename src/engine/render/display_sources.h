@@ -52,13 +52,24 @@ void prepareSource(const DrawCall& call, PackedTriangle& triangle);
 // its ends and middle say so). Needs the row's attributes and count.
 void prepareRow(const DrawCall& call, const PackedTriangle& triangle, Row& row);
 
+// How a span of a textured triangle reads its texture: linearly over the whole span (the read
+// then starts at the span's first pixel), or not (perspective that needs shorter pieces).
+struct SpanRead {
+    bool linear = false;
+    LinearRead read;
+};
+SpanRead spanRead(const DrawCall& call, const PackedTriangle& triangle, const Row& row, int i0, int n);
+// The read of `length` pixels from `offset` within a span of n.
+SpanRead subRead(const SpanRead& whole, int n, int offset, int length);
+
 // What every texel a span reads has in common, from the level's block counts: all alpha 0
 // (Clear), all alpha 255 (Solid), or neither (Mixed; also whenever the read is not linear).
 enum class Cover : std::uint8_t { Mixed, Clear, Solid };
-Cover spanCover(const Row& row, int i0, int n);
+Cover spanCover(const SpanRead& read, int n);
 
-// The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel.
-void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row, int i0, int n,
-                std::uint32_t* out);
+// The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel;
+// `read` is the span's, for textured triangles.
+void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row, const SpanRead& read,
+                int i0, int n, std::uint32_t* out);
 
 }  // namespace engine::raster

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -159,6 +160,21 @@ inline std::uint32_t packColor(sampler::Float4 c) {
 inline sampler::Float4 toFloat(U16x8 v) {
     const sampler::Int4 i = {v[0], v[1], v[2], v[3]};
     return __builtin_convertvector(i, sampler::Float4) * (1.0f / 255.0f);
+}
+
+// Fills n 32-bit values four at a time (the standard fill is not vectorised at -O2).
+template <typename T>
+inline void fill32(T* out, std::size_t n, T value) {
+    static_assert(sizeof(T) == 4);
+    typedef T Four __attribute__((vector_size(16)));
+    const Four four = {value, value, value, value};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::memcpy(out + i, &four, sizeof four);
+    }
+    for (; i < n; ++i) {
+        out[i] = value;
+    }
 }
 
 inline std::uint32_t alphaOf(std::uint32_t pixel) {

@@ -145,6 +145,7 @@ bool setupTriangle(const Corner& a, const Corner& b, const Corner& c, int width,
     s.v = plane(in[0]->uv.y * q[0], in[1]->uv.y * q[1], in[2]->uv.y * q[2]);
     s.flat = load(in[0]->color);
     s.flatColor = in[0]->color == in[1]->color && in[0]->color == in[2]->color;
+    s.opaqueCorners = in[0]->color.a >= 1.0f && in[1]->color.a >= 1.0f && in[2]->color.a >= 1.0f;
     s.color0 = s.colorDx = s.colorDy = Float4{0, 0, 0, 0};
     if (!s.flatColor) {
         const Float4 c0 = load(in[0]->color);

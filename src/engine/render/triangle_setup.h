@@ -52,6 +52,7 @@ struct Setup {
     Plane z, q, u, v;                 // u and v (and the colours) times q when perspective
     sampler::Float4 color0, colorDx, colorDy;
     bool flatColor;
+    bool opaqueCorners;  // every corner's alpha is at least 1
     sampler::Float4 flat;
     bool perspective;  // the corners' w differ, so attributes divide by q per pixel
     float zMin, zMax;  // depth range of the corners
