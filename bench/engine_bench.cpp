@@ -45,7 +45,8 @@ void BM_FixedStepWith100MovingBodies(benchmark::State& state) {
     std::vector<engine::Rigidbody*> bodies;
     for (int i = 0; i < 100; ++i) {
         engine::GameObject& ball = engine::GameObject::create("ball");
-        ball.transform().setPosition({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 5.0f, 0});
+        ball.transform().setPosition(
+            {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 5.0f, 0});
         ball.addComponent<engine::SphereCollider>().radius = 0.15f;
         auto& rb = ball.addComponent<engine::Rigidbody>();
         rb.setVelocity({0.1f * static_cast<float>(i % 7), 0, 20});

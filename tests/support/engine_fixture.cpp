@@ -14,9 +14,13 @@ engine::EngineConfig headlessConfig(const std::filesystem::path& writable, std::
     return config;
 }
 
-EngineTest::EngineTest() { engine_ = engine::headless::makeEngine(headlessConfig(dir_.path())); }
+EngineTest::EngineTest() {
+    engine_ = engine::headless::makeEngine(headlessConfig(dir_.path()));
+}
 
-EngineTest::~EngineTest() { engine_.reset(); }
+EngineTest::~EngineTest() {
+    engine_.reset();
+}
 
 void EngineTest::restartEngine() {
     engine_.reset();

@@ -19,8 +19,8 @@ struct BuildContext {
 };
 
 struct AssetJob {
-    std::string name;       // "Painting-8792"
-    std::string group;      // "paintings", "songs", ...
+    std::string name;         // "Painting-8792"
+    std::string group;        // "paintings", "songs", ...
     std::string fingerprint;  // changes whenever the output would change (recipe version, inputs)
     std::vector<std::filesystem::path> outputs;  // relative to the output folder
     // Writes the outputs; throws (or returns false) on failure.

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <map>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
             std::lock_guard lock(outMutex);
             if (!ok) {
                 failed = true;
-                std::cerr << "FAILED " << job.group << "/" << job.name << (why.empty() ? "" : ": " + why) << "\n";
+                std::cerr << "FAILED " << job.group << "/" << job.name << (why.empty() ? "" : ": " + why)
+                          << "\n";
                 continue;
             }
             manifest[job.group + "/" + job.name] = job.fingerprint;

@@ -11,7 +11,8 @@ namespace app {
 std::filesystem::path resolveDataDir(const std::filesystem::path& fromCommandLine) {
     if (!fromCommandLine.empty()) return fromCommandLine;
     if (const char* env = std::getenv("SPLASHCANVAS_DATA_DIR"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "splashcanvas";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "splashcanvas";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "splashcanvas";
     }

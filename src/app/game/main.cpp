@@ -120,18 +120,19 @@ int runWindowed(const app::GameOptions& options) {
     app::addAdOverlay(engine);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
-    backend.run([&] {
-                    if (options.quitAfterSeconds) return engine.clock().unscaledTime() < *options.quitAfterSeconds;
-                    return !(options.screenshotAfterSeconds && shot);
-                },
-                [&] {
-                    if (options.screenshotAfterSeconds && !shot &&
-                        engine.clock().unscaledTime() >= *options.screenshotAfterSeconds) {
-                        shot = backend.saveWindowScreenshot(options.screenshotAfterFile);
-                        engine::Log::info(engine::concat("Window screenshot written to ",
-                                                         options.screenshotAfterFile.string()));
-                    }
-                });
+    backend.run(
+        [&] {
+            if (options.quitAfterSeconds) return engine.clock().unscaledTime() < *options.quitAfterSeconds;
+            return !(options.screenshotAfterSeconds && shot);
+        },
+        [&] {
+            if (options.screenshotAfterSeconds && !shot &&
+                engine.clock().unscaledTime() >= *options.screenshotAfterSeconds) {
+                shot = backend.saveWindowScreenshot(options.screenshotAfterFile);
+                engine::Log::info(
+                    engine::concat("Window screenshot written to ", options.screenshotAfterFile.string()));
+            }
+        });
     return 0;
 }
 

@@ -14,17 +14,25 @@ ApplicationFacts& factsStore() {
 }
 }  // namespace
 
-bool Application::isPlaying() { return Engine::currentOrNull() != nullptr; }
+bool Application::isPlaying() {
+    return Engine::currentOrNull() != nullptr;
+}
 
-std::filesystem::path Application::persistentDataPath() { return Engine::current().config().writableFolder; }
+std::filesystem::path Application::persistentDataPath() {
+    return Engine::current().config().writableFolder;
+}
 
 std::filesystem::path Application::streamingAssetsPath() {
     return Engine::current().config().streamingAssetsFolder;
 }
 
-ApplicationFacts& Application::facts() { return factsStore(); }
+ApplicationFacts& Application::facts() {
+    return factsStore();
+}
 
-void Application::quit() { Engine::current().requestQuit(); }
+void Application::quit() {
+    Engine::current().requestQuit();
+}
 
 bool Application::requestAdvertisingIdentifierAsync(AdvertisingIdCallback callback) {
     if (!callback) return false;
@@ -40,7 +48,9 @@ const std::vector<std::string>& QualitySettings::names() {
     return n;
 }
 
-int QualitySettings::getQualityLevel() { return Engine::current().qualityLevel(); }
+int QualitySettings::getQualityLevel() {
+    return Engine::current().qualityLevel();
+}
 
 void QualitySettings::setQualityLevel(int level, bool /*applyExpensiveChanges*/) {
     const int clamped = std::clamp(level, 0, static_cast<int>(names().size()) - 1);
@@ -63,6 +73,8 @@ float Screen::dpi() {
     return e ? e->config().screenDpi : 0.0f;
 }
 
-void Screen::setSize(int width, int height) { Engine::current().setScreenSize(width, height); }
+void Screen::setSize(int width, int height) {
+    Engine::current().setScreenSize(width, height);
+}
 
 }  // namespace engine

@@ -14,10 +14,17 @@ public:
         if (!isActiveLog) return;
         switch (level) {
             case engine::LogLevel::Error:
-            case engine::LogLevel::Exception: engine::Log::error(text); break;
-            case engine::LogLevel::Warning: engine::Log::warning(text); break;
-            case engine::LogLevel::Log: engine::Log::info(text); break;
-            case engine::LogLevel::Assert: break;
+            case engine::LogLevel::Exception:
+                engine::Log::error(text);
+                break;
+            case engine::LogLevel::Warning:
+                engine::Log::warning(text);
+                break;
+            case engine::LogLevel::Log:
+                engine::Log::info(text);
+                break;
+            case engine::LogLevel::Assert:
+                break;
         }
     }
 };

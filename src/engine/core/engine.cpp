@@ -42,14 +42,18 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() {
+    return currentEngine;
+}
 
 void Engine::loadScene(const std::string& name) {
     world_->loadScene(name);
     if (!inFrame_) world_->endOfFrame();
 }
 
-void Engine::runFrame() { runFrame(config_.frameDelta); }
+void Engine::runFrame() {
+    runFrame(config_.frameDelta);
+}
 
 void Engine::runFrame(float unscaledDelta) {
     Engine* outer = currentEngine;
@@ -119,9 +123,13 @@ void Engine::runPosted() {
     }
 }
 
-void Engine::setApplicationPaused(bool paused) { world_->broadcastApplicationPause(paused); }
+void Engine::setApplicationPaused(bool paused) {
+    world_->broadcastApplicationPause(paused);
+}
 
-void Engine::requestQuit() { quitRequested_ = true; }
+void Engine::requestQuit() {
+    quitRequested_ = true;
+}
 
 void Engine::notifySceneChanged() {
     for (auto& m : modules_) m.module->sceneChanged();

@@ -10,5 +10,6 @@ class GameObject;
 class GameDelegate {
 public:
     virtual ~GameDelegate() = default;
-    virtual void bulletCollisionOccured(engine::GameObject& bullet, const engine::Collision& collisionData) = 0;
+    virtual void bulletCollisionOccured(engine::GameObject& bullet,
+                                        const engine::Collision& collisionData) = 0;
 };

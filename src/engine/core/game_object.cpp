@@ -13,7 +13,9 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-GameObject& GameObject::create(std::string name) { return Engine::current().world().createObject(std::move(name)); }
+GameObject& GameObject::create(std::string name) {
+    return Engine::current().world().createObject(std::move(name));
+}
 
 GameObject* GameObject::find(std::string_view name) {
     for (GameObject* o : Engine::current().world().allObjects()) {
@@ -22,7 +24,9 @@ GameObject* GameObject::find(std::string_view name) {
     return nullptr;
 }
 
-Engine& GameObject::engine() const { return world_ ? world_->engineRef() : Engine::current(); }
+Engine& GameObject::engine() const {
+    return world_ ? world_->engineRef() : Engine::current();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent()) {
@@ -44,9 +48,13 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     if (world_) world_->componentAttached(c);
 }
 
-void GameObject::destroy() { world_->requestDestroy(*this); }
+void GameObject::destroy() {
+    world_->requestDestroy(*this);
+}
 
-void GameObject::dontDestroyOnLoad() { world_->makeSurvivor(*this); }
+void GameObject::dontDestroyOnLoad() {
+    world_->makeSurvivor(*this);
+}
 
 void GameObject::onParentChanged() {
     if (world_) world_->parentChanged(*this);
@@ -55,7 +63,9 @@ void GameObject::onParentChanged() {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::destroy() {
     if (gameObject_ && gameObject_->world_) gameObject_->world_->requestDestroy(*this);
@@ -67,14 +77,20 @@ void Behaviour::setEnabled(bool enabled) {
     gameObject().engine().world().behaviourEnabledChanged(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject().activeInHierarchy();
+}
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
     return gameObject().engine().routines().start(this, std::move(routine));
 }
 
-void Behaviour::stopRoutine(const RoutineHandle& handle) { gameObject().engine().routines().stop(handle); }
+void Behaviour::stopRoutine(const RoutineHandle& handle) {
+    gameObject().engine().routines().stop(handle);
+}
 
-void Behaviour::stopAllRoutines() { gameObject().engine().routines().stopAllOf(this); }
+void Behaviour::stopAllRoutines() {
+    gameObject().engine().routines().stopAllOf(this);
+}
 
 }  // namespace engine

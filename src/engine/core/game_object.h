@@ -104,7 +104,8 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (T* t : getComponents<T>()) out.push_back(t);
-        for (Transform* c : transform_->children()) c->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_->children())
+            c->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
     World* world_ = nullptr;

@@ -39,11 +39,16 @@ std::string shortestFloat(T value) {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Log: return "Log";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Exception: return "Exception";
-        case LogLevel::Assert: return "Assert";
+        case LogLevel::Log:
+            return "Log";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Exception:
+            return "Exception";
+        case LogLevel::Assert:
+            return "Assert";
     }
     return "Log";
 }
@@ -101,14 +106,32 @@ void Log::setStderr(bool on) {
     s.toStderr = on;
 }
 
-std::string toText(bool value) { return value ? "True" : "False"; }
-std::string toText(float value) { return shortestFloat(value); }
-std::string toText(double value) { return shortestFloat(value); }
-std::string toText(int value) { return std::to_string(value); }
-std::string toText(long value) { return std::to_string(value); }
-std::string toText(long long value) { return std::to_string(value); }
-std::string toText(unsigned value) { return std::to_string(value); }
-std::string toText(unsigned long value) { return std::to_string(value); }
-std::string toText(unsigned long long value) { return std::to_string(value); }
+std::string toText(bool value) {
+    return value ? "True" : "False";
+}
+std::string toText(float value) {
+    return shortestFloat(value);
+}
+std::string toText(double value) {
+    return shortestFloat(value);
+}
+std::string toText(int value) {
+    return std::to_string(value);
+}
+std::string toText(long value) {
+    return std::to_string(value);
+}
+std::string toText(long long value) {
+    return std::to_string(value);
+}
+std::string toText(unsigned value) {
+    return std::to_string(value);
+}
+std::string toText(unsigned long value) {
+    return std::to_string(value);
+}
+std::string toText(unsigned long long value) {
+    return std::to_string(value);
+}
 
 }  // namespace engine

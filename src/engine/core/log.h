@@ -55,9 +55,15 @@ std::string toText(long long value);
 std::string toText(unsigned value);
 std::string toText(unsigned long value);
 std::string toText(unsigned long long value);
-inline std::string toText(std::string_view value) { return std::string(value); }
-inline std::string toText(const std::string& value) { return value; }
-inline std::string toText(const char* value) { return value ? std::string(value) : std::string(); }
+inline std::string toText(std::string_view value) {
+    return std::string(value);
+}
+inline std::string toText(const std::string& value) {
+    return value;
+}
+inline std::string toText(const char* value) {
+    return value ? std::string(value) : std::string();
+}
 
 // Joins the text forms of its arguments: logLine("Number of Notes = ", n).
 template <typename... Args>

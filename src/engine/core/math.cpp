@@ -24,7 +24,8 @@ float normalizeAngle(float degrees) {
 Vec3 eulerFromQuat(const Quat& q) {
     float y = 0, x = 0, z = 0;
     glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
-    return {normalizeAngle(glm::degrees(x)), normalizeAngle(glm::degrees(y)), normalizeAngle(glm::degrees(z))};
+    return {normalizeAngle(glm::degrees(x)), normalizeAngle(glm::degrees(y)),
+            normalizeAngle(glm::degrees(z))};
 }
 
 std::string toText(const Vec2& v) {

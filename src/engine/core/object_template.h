@@ -16,7 +16,8 @@ public:
     using Builder = std::function<GameObject&()>;
 
     ObjectTemplate() = default;
-    ObjectTemplate(std::string name, Builder builder) : name_(std::move(name)), builder_(std::move(builder)) {}
+    ObjectTemplate(std::string name, Builder builder)
+        : name_(std::move(name)), builder_(std::move(builder)) {}
 
     const std::string& name() const { return name_; }
     explicit operator bool() const { return static_cast<bool>(builder_); }

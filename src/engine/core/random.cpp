@@ -10,7 +10,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::setSeed(std::uint64_t seed) {
@@ -46,10 +48,18 @@ float Random::value() {
     return static_cast<float>(r) / static_cast<float>(1u << 24);
 }
 
-float Random::range(float min, float maxInclusive) { return min + (maxInclusive - min) * value(); }
+float Random::range(float min, float maxInclusive) {
+    return min + (maxInclusive - min) * value();
+}
 
-int Random::Range(int min, int maxExclusive) { return Engine::current().random().range(min, maxExclusive); }
-float Random::Range(float min, float maxInclusive) { return Engine::current().random().range(min, maxInclusive); }
-float Random::Value() { return Engine::current().random().value(); }
+int Random::Range(int min, int maxExclusive) {
+    return Engine::current().random().range(min, maxExclusive);
+}
+float Random::Range(float min, float maxInclusive) {
+    return Engine::current().random().range(min, maxInclusive);
+}
+float Random::Value() {
+    return Engine::current().random().value();
+}
 
 }  // namespace engine

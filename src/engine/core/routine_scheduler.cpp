@@ -9,7 +9,9 @@
 
 namespace engine {
 namespace {
-const GameClock& currentClock() { return Engine::current().clock(); }
+const GameClock& currentClock() {
+    return Engine::current().clock();
+}
 }  // namespace
 
 std::suspend_always Routine::promise_type::await_transform(const WaitForSeconds& w) {
@@ -107,12 +109,18 @@ bool RoutineScheduler::due(const Entry& e) const {
     if (clock_.frameCount() <= p.waitFrame) return false;
     switch (p.waitKind) {
         case Routine::WaitKind::None:
-        case Routine::WaitKind::NextFrame: return true;
-        case Routine::WaitKind::GameTime: return clock_.time() >= p.waitUntilTime;
-        case Routine::WaitKind::RealTime: return clock_.realtimeSinceStartup() >= p.waitUntilTime;
-        case Routine::WaitKind::EndOfFrame: return false;
-        case Routine::WaitKind::Until: return !p.condition || p.condition();
-        case Routine::WaitKind::Routine: return !p.nestedDone || *p.nestedDone;
+        case Routine::WaitKind::NextFrame:
+            return true;
+        case Routine::WaitKind::GameTime:
+            return clock_.time() >= p.waitUntilTime;
+        case Routine::WaitKind::RealTime:
+            return clock_.realtimeSinceStartup() >= p.waitUntilTime;
+        case Routine::WaitKind::EndOfFrame:
+            return false;
+        case Routine::WaitKind::Until:
+            return !p.condition || p.condition();
+        case Routine::WaitKind::Routine:
+            return !p.nestedDone || *p.nestedDone;
     }
     return true;
 }
@@ -173,7 +181,8 @@ void RoutineScheduler::stepEndOfFrame() {
 
 void RoutineScheduler::sweep() {
     if (stepping_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->stopped && !e->running; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const auto& e) { return e->stopped && !e->running; }),
                    entries_.end());
 }
 

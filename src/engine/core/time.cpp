@@ -32,15 +32,29 @@ double GameClock::realtimeSinceStartup() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-float Time::deltaTime() { return Engine::current().clock().deltaTime(); }
-float Time::unscaledDeltaTime() { return Engine::current().clock().unscaledDeltaTime(); }
-float Time::time() { return static_cast<float>(Engine::current().clock().time()); }
-float Time::unscaledTime() { return static_cast<float>(Engine::current().clock().unscaledTime()); }
-float Time::timeScale() { return Engine::current().clock().timeScale(); }
-void Time::setTimeScale(float scale) { Engine::current().clock().setTimeScale(scale); }
+float Time::deltaTime() {
+    return Engine::current().clock().deltaTime();
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().clock().unscaledDeltaTime();
+}
+float Time::time() {
+    return static_cast<float>(Engine::current().clock().time());
+}
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::current().clock().unscaledTime());
+}
+float Time::timeScale() {
+    return Engine::current().clock().timeScale();
+}
+void Time::setTimeScale(float scale) {
+    Engine::current().clock().setTimeScale(scale);
+}
 float Time::realtimeSinceStartup() {
     return static_cast<float>(Engine::current().clock().realtimeSinceStartup());
 }
-int Time::frameCount() { return static_cast<int>(Engine::current().clock().frameCount()); }
+int Time::frameCount() {
+    return static_cast<int>(Engine::current().clock().frameCount());
+}
 
 }  // namespace engine

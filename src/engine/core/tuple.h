@@ -25,7 +25,9 @@ inline std::int32_t hashCodeOf(float f) {
     std::memcpy(&bits, &f, sizeof bits);
     return static_cast<std::int32_t>(bits);
 }
-inline std::int32_t hashCodeOf(std::int32_t i) { return i; }
+inline std::int32_t hashCodeOf(std::int32_t i) {
+    return i;
+}
 inline std::int32_t hashCodeOf(const Color& c) {
     std::uint32_t h = static_cast<std::uint32_t>(hashCodeOf(c.r));
     h = h * 31u + static_cast<std::uint32_t>(hashCodeOf(c.g));
@@ -42,7 +44,9 @@ public:
     const T1& Item1() const { return item1_; }
     const T2& Item2() const { return item2_; }
 
-    friend bool operator==(const Tuple& a, const Tuple& b) { return a.item1_ == b.item1_ && a.item2_ == b.item2_; }
+    friend bool operator==(const Tuple& a, const Tuple& b) {
+        return a.item1_ == b.item1_ && a.item2_ == b.item2_;
+    }
     friend bool operator!=(const Tuple& a, const Tuple& b) { return !(a == b); }
 
     // 8993 + 23 * hash(item1) + hash(item2), wrapping in 32 bits.
@@ -61,7 +65,8 @@ private:
 // Absent tuples (held by pointer) compare as the system expects: two absent ones are equal,
 // an absent and a present one are not.
 template <typename T1, typename T2>
-bool tuplesEqual(const std::shared_ptr<const Tuple<T1, T2>>& a, const std::shared_ptr<const Tuple<T1, T2>>& b) {
+bool tuplesEqual(const std::shared_ptr<const Tuple<T1, T2>>& a,
+                 const std::shared_ptr<const Tuple<T1, T2>>& b) {
     if (!a || !b) return !a && !b;
     return *a == *b;
 }

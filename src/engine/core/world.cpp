@@ -267,7 +267,9 @@ void World::processDestroyQueues() {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
 }
 
-void World::loadScene(const std::string& name) { pendingScene_ = name; }
+void World::loadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 void World::changeSceneIfPending() {
     if (!pendingScene_) return;
@@ -275,7 +277,8 @@ void World::changeSceneIfPending() {
     pendingScene_.reset();
     const SceneBuilder* builder = registry_.find(name);
     if (!builder) {
-        Log::error(concat("Scene '", name, "' couldn't be loaded because it has not been added to the build"));
+        Log::error(
+            concat("Scene '", name, "' couldn't be loaded because it has not been added to the build"));
         return;
     }
     for (GameObject* root : active_->rootObjects()) destroyNow(*root);
@@ -306,7 +309,8 @@ void World::makeSurvivor(GameObject& object) {
 
 void World::parentChanged(GameObject& object) {
     Transform* parent = object.transform().parent();
-    if (parent && parent->gameObject().scene_ != object.scene_) moveSubtreeTo(object, *parent->gameObject().scene_);
+    if (parent && parent->gameObject().scene_ != object.scene_)
+        moveSubtreeTo(object, *parent->gameObject().scene_);
 }
 
 void World::moveSubtreeTo(GameObject& object, Scene& scene) {
@@ -324,7 +328,8 @@ void World::moveSubtreeTo(GameObject& object, Scene& scene) {
 }
 
 std::size_t World::behaviourCount() const {
-    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
+    return static_cast<std::size_t>(
+        std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
 }
 
 std::vector<GameObject*> World::allObjects() const {

@@ -13,8 +13,9 @@ bool Resources::isSafeRelativePath(std::string_view path) {
     return path.find('\0') == std::string_view::npos && path.find(':') == std::string_view::npos;
 }
 
-std::optional<std::filesystem::path> Resources::resolveIn(const std::filesystem::path& root, std::string_view path,
-                                                          std::initializer_list<std::string_view> extensions) {
+std::optional<std::filesystem::path> Resources::resolveIn(
+    const std::filesystem::path& root, std::string_view path,
+    std::initializer_list<std::string_view> extensions) {
     if (!isSafeRelativePath(path)) return std::nullopt;
     for (std::string_view ext : extensions) {
         std::filesystem::path candidate = root / (std::string(path) + std::string(ext));

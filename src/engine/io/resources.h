@@ -14,7 +14,8 @@ public:
     // The file for `path` with the first of `extensions` that exists, or absent.
     static std::optional<std::filesystem::path> resolve(std::string_view path,
                                                         std::initializer_list<std::string_view> extensions);
-    static std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& root, std::string_view path,
+    static std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& root,
+                                                          std::string_view path,
                                                           std::initializer_list<std::string_view> extensions);
     // Whether a resource path stays inside its folder (no absolute paths, no "..").
     static bool isSafeRelativePath(std::string_view path);

@@ -10,9 +10,12 @@ namespace sdk {
 
 std::string toText(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        case ShowResult::Finished: return "Finished";
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        case ShowResult::Finished:
+            return "Finished";
     }
     return "Failed";
 }
@@ -29,7 +32,9 @@ void VideoAdsModule::attach(engine::Engine& engine) {
     }
 }
 
-double VideoAdsModule::now() const { return engine_ ? engine_->clock().unscaledTime() : 0.0; }
+double VideoAdsModule::now() const {
+    return engine_ ? engine_->clock().unscaledTime() : 0.0;
+}
 
 template <typename Fn>
 void VideoAdsModule::notify(Fn fn) {
@@ -151,7 +156,8 @@ void VideoAdsModule::beginFrame() {
     } else if (p.outcome == "failed") {
         finishShowing(ShowResult::Failed);
     } else if (p.outcome == "skipped") {
-        if (showing_->shownSeconds >= std::max(0.0f, p.skippableAfterSeconds)) finishShowing(ShowResult::Skipped);
+        if (showing_->shownSeconds >= std::max(0.0f, p.skippableAfterSeconds))
+            finishShowing(ShowResult::Skipped);
     } else if (showing_->shownSeconds >= showing_->durationSeconds) {
         finishShowing(ShowResult::Finished);
     }

@@ -35,9 +35,9 @@ public:
 
 // How one placement behaves.
 struct PlacementSettings {
-    bool available = true;        // whether it ever gets an ad
-    float loadSeconds = 0.5f;     // after initialisation, and again after each show
-    float fillRate = 1.0f;        // chance that a load brings an ad
+    bool available = true;     // whether it ever gets an ad
+    float loadSeconds = 0.5f;  // after initialisation, and again after each show
+    float fillRate = 1.0f;     // chance that a load brings an ad
     float durationSeconds = 5.0f;
     float skippableAfterSeconds = 3.0f;  // negative: never skippable
     // How a headless show ends: "finished", "skipped", "failed" or "error".
@@ -61,7 +61,8 @@ struct VideoAdSettings {
     bool failInitialization = false;
     std::map<std::string, PlacementSettings> placements{
         {"video", PlacementSettings{}},
-        {"rewardedVideo", PlacementSettings{true, 0.5f, 1.0f, 5.0f, -1.0f, "finished", "Video player could not start"}}};
+        {"rewardedVideo",
+         PlacementSettings{true, 0.5f, 1.0f, 5.0f, -1.0f, "finished", "Video player could not start"}}};
 
     template <class V>
     void visitMembers(V& v) {

@@ -45,7 +45,8 @@ TEST_F(LifecycleTest, HandlersRunInEngineOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a:awake", "a:onEnable"})) << "created and enabled at once";
     journal.clear();
     frames(2);  // frame 1 starts the clock at 0: no fixed step; frame 2 is 1/60 s: none due yet
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "a:update", "a:lateUpdate", "a:update", "a:lateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:start", "a:update", "a:lateUpdate", "a:update", "a:lateUpdate"}));
     journal.clear();
     frames(1);  // 2/60 s > 0.02 s: one fixed step, before the frame's update
     EXPECT_EQ(journal, (std::vector<std::string>{"a:fixedUpdate", "a:update", "a:lateUpdate"}));
@@ -80,8 +81,8 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(weakChild) << "children go with their parent";
     EXPECT_FALSE(weakRec);
     // The frame in which destruction was asked for still runs to its end.
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"child:update", "child:lateUpdate", "child:onDisable", "child:onDestroy"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"child:update", "child:lateUpdate", "child:onDisable",
+                                                 "child:onDestroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyedDuringUpdateStillGetsNoFurtherHandlers) {
@@ -131,7 +132,7 @@ TEST_F(LifecycleTest, TemplatesSetFieldsBeforeBehavioursAreCreated) {
         int seenAtAwake = -1;
         void awake() override { seenAtAwake = field; }
     };
-    engine::ObjectTemplate tmpl("thing", [] () -> GameObject& {
+    engine::ObjectTemplate tmpl("thing", []() -> GameObject& {
         GameObject& go = GameObject::create("thing");
         go.addComponent<ReadsField>().field = 7;
         return go;

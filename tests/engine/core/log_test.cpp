@@ -10,10 +10,10 @@ TEST(TextForm, ValuesReadAsTheSystemWritesThem) {
         std::string want;
     };
     const Case cases[] = {
-        {engine::toText(true), "True"},   {engine::toText(false), "False"},
-        {engine::toText(2.0f), "2"},      {engine::toText(0.5f), "0.5"},
-        {engine::toText(143), "143"},     {engine::toText(0.1f), "0.1"},
-        {engine::toText(-10.0f), "-10"},  {engine::concat("Number of Notes = ", 100), "Number of Notes = 100"},
+        {engine::toText(true), "True"},  {engine::toText(false), "False"},
+        {engine::toText(2.0f), "2"},     {engine::toText(0.5f), "0.5"},
+        {engine::toText(143), "143"},    {engine::toText(0.1f), "0.1"},
+        {engine::toText(-10.0f), "-10"}, {engine::concat("Number of Notes = ", 100), "Number of Notes = 100"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

@@ -22,11 +22,8 @@ TEST_F(TransformTest, EulerAnglesReadBackNormalised) {
         Vec3 read;
     };
     const Case cases[] = {
-        {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -25.2f, 0}, {0, 334.8f, 0}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{0, 370, 0}, {0, 10, 0}},
-        {{-5, 50.5f, 0}, {355, 50.5f, 0}},
+        {{-10, 0, 0}, {350, 0, 0}}, {{0, -25.2f, 0}, {0, 334.8f, 0}},  {{10, 20, 30}, {10, 20, 30}},
+        {{0, 370, 0}, {0, 10, 0}},  {{-5, 50.5f, 0}, {355, 50.5f, 0}},
     };
     GameObject& go = GameObject::create("barrel");
     for (const auto& c : cases) {

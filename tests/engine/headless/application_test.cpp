@@ -48,7 +48,9 @@ TEST_F(ApplicationTest, FoldersAndScreenComeFromTheEngine) {
     EXPECT_EQ(engine::Screen::width(), 1080);
 }
 
-TEST(ApplicationWithoutEngine, IsNotPlaying) { EXPECT_FALSE(engine::Application::isPlaying()); }
+TEST(ApplicationWithoutEngine, IsNotPlaying) {
+    EXPECT_FALSE(engine::Application::isPlaying());
+}
 
 TEST(EngineLogFile, LinesReachTheLogFileInTheWritableFolder) {
     sctest::TempDir dir;

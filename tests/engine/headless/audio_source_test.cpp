@@ -1,5 +1,5 @@
-#include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_module.h"
 #include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>

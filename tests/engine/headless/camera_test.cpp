@@ -25,9 +25,9 @@ TEST_F(CameraTest, ProjectsKnownPoints) {
     const float tanHalf = std::tan(glm::radians(30.0f));
     const float aspect = 720.0f / 1280.0f;
     const Case cases[] = {
-        {{0, 0, 0}, {0.5f, 0.5f, 10}},                         // straight ahead: centre
-        {{0, 10 * tanHalf, 0}, {0.5f, 1.0f, 10}},              // top edge of a 60-degree view
-        {{-10 * tanHalf * aspect, 0, 0}, {0.0f, 0.5f, 10}},    // left edge
+        {{0, 0, 0}, {0.5f, 0.5f, 10}},                                // straight ahead: centre
+        {{0, 10 * tanHalf, 0}, {0.5f, 1.0f, 10}},                     // top edge of a 60-degree view
+        {{-10 * tanHalf * aspect, 0, 0}, {0.0f, 0.5f, 10}},           // left edge
         {{5 * tanHalf * aspect, -5 * tanHalf, -5}, {1.0f, 0.0f, 5}},  // bottom-right, nearer
     };
     for (const auto& c : cases) {

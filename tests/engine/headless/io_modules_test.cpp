@@ -73,7 +73,7 @@ TEST_F(IoModulesTest, ResourcePathsStayInsideTheirFolder) {
         bool safe;
     };
     const Case cases[] = {{"Paintings/Painting-1", true}, {"../secret", false}, {"/etc/passwd", false},
-                          {"Songs/../../x", false},       {"", false},         {"Audio/back", true}};
+                          {"Songs/../../x", false},       {"", false},          {"Audio/back", true}};
     for (const auto& c : cases) EXPECT_EQ(engine::Resources::isSafeRelativePath(c.path), c.safe) << c.path;
 }
 

@@ -45,7 +45,9 @@ TEST_F(RenderSceneTest, NearerObjectsHideFartherOnesWhateverTheirOrder) {
     GameObject& far = GameObject::create("far");
     far.transform().setPosition({0, 0, 5});
     far.transform().setLocalScale({20, 20, 1});
-    far.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Quad).material().setColor("_Color", Color(0, 1, 0, 1));
+    far.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Quad)
+        .material()
+        .setColor("_Color", Color(0, 1, 0, 1));
     auto target = render();
     EXPECT_EQ(target.pixel(50, 50), Color(1, 0, 0, 1)) << "the near red quad covers the centre";
     EXPECT_EQ(target.pixel(10, 50), Color(0, 1, 0, 1)) << "the far green quad shows beside it";
@@ -67,7 +69,8 @@ TEST_F(RenderSceneTest, SpriteMaskRevealsAMaskedSpriteOnlyWhereItIsOpaque) {
     sr.sprite = engine::Sprite::create(painting, {0, 0, 4, 4}, {0.5f, 0.5f}, ppu);
     sr.maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
     GameObject& m = GameObject::create("mask");
-    m.addComponent<engine::SpriteMask>().sprite = engine::Sprite::create(mask, {0, 0, 4, 4}, {0.5f, 0.5f}, ppu);
+    m.addComponent<engine::SpriteMask>().sprite =
+        engine::Sprite::create(mask, {0, 0, 4, 4}, {0.5f, 0.5f}, ppu);
     auto target = render();
     EXPECT_EQ(target.pixel(25, 50), Color(1, 0, 0, 1)) << "left half revealed";
     EXPECT_EQ(target.pixel(75, 50), Color(0, 0, 1, 1)) << "right half still hidden (background)";
