@@ -14,8 +14,8 @@ DisplayList::DisplayList(int width, int height) : width_(width), height_(height)
     forgetDepthBounds();
 }
 
-std::uint32_t DisplayList::addCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture,
-                                   FilterMode filter) {
+std::uint32_t DisplayList::addCall(const DrawState& state, const RectInt& clip,
+                                   std::shared_ptr<const PackedTexture> texture, FilterMode filter) {
     float tw = 1.0f;
     float th = 1.0f;
     if (texture) {
@@ -23,22 +23,65 @@ std::uint32_t DisplayList::addCall(const DrawState& state, std::shared_ptr<const
         th = static_cast<float>(texture->level(0).height);
     }
     calls_.push_back(makeDrawCall(state, std::move(texture), filter, tw, th));
+    calls_.back().clip = clip;
     return static_cast<std::uint32_t>(calls_.size() - 1);
 }
 
-void DisplayList::addTriangle(std::uint32_t call, const Setup& setup) {
-    PackedTriangle triangle;
-    triangle.setup = setup;
-    triangle.call = call;
-    prepareTriangle(calls_[call], triangle);
-    const auto index = static_cast<std::uint32_t>(triangles_.size());
-    triangles_.push_back(triangle);
-    const auto firstBand = static_cast<std::size_t>(setup.py0 / kBandRows);
-    const auto lastBand = static_cast<std::size_t>(setup.py1 / kBandRows);
-    for (std::size_t band = firstBand; band <= lastBand && band < bins_.size(); ++band) {
-        bins_[band].push_back(index);
+void DisplayList::addTriangle(std::uint32_t call, const Corner& a, const Corner& b, const Corner& c) {
+    sequence_.push_back(static_cast<std::uint32_t>(recorded_.size()));
+    recorded_.push_back({{a, b, c}, call});
+}
+
+// Sets every recorded triangle up, in pieces that threads take as they come free; returns how
+// many cover pixels.
+std::uint64_t DisplayList::setUp(Workers* workers) {
+    constexpr int kPiece = 256;
+    const auto count = recorded_.size();
+    triangles_.resize(count);
+    drawn_.assign(count, 0);
+    auto job = [&](int piece) {
+        const std::size_t end = std::min(count, static_cast<std::size_t>(piece + 1) * kPiece);
+        for (std::size_t i = static_cast<std::size_t>(piece) * kPiece; i < end; ++i) {
+            const Recorded& r = recorded_[i];
+            const DrawCall& call = calls_[r.call];
+            PackedTriangle& t = triangles_[i];
+            t.call = r.call;
+            if (setupTriangle(r.corners[0], r.corners[1], r.corners[2], width_, height_, call.clip,
+                              t.setup)) {
+                prepareTriangle(call, t);
+                drawn_[i] = 1;
+            }
+        }
+    };
+    const int pieces = static_cast<int>((count + kPiece - 1) / kPiece);
+    if (workers) {
+        workers->run(pieces, job);
+    } else {
+        for (int piece = 0; piece < pieces; ++piece) {
+            job(piece);
+        }
     }
-    ++entries_;
+    return static_cast<std::uint64_t>(std::count(drawn_.begin(), drawn_.end(), std::uint8_t{1}));
+}
+
+// Files triangles and clears, in drawing order, under the bands they touch.
+void DisplayList::fileIntoBands() {
+    for (const std::uint32_t entry : sequence_) {
+        if (entry & kClearFlag) {
+            for (auto& bin : bins_) {
+                bin.push_back(entry);
+            }
+            continue;
+        }
+        if (!drawn_[entry]) {
+            continue;
+        }
+        const Setup& s = triangles_[entry].setup;
+        const auto lastBand = std::min(static_cast<std::size_t>(s.py1 / kBandRows), bins_.size() - 1);
+        for (auto band = static_cast<std::size_t>(s.py0 / kBandRows); band <= lastBand; ++band) {
+            bins_[band].push_back(entry);
+        }
+    }
 }
 
 void DisplayList::addClear(std::optional<Color> color, std::optional<float> depth,
@@ -53,11 +96,7 @@ void DisplayList::addClear(std::optional<Color> color, std::optional<float> dept
     clear.depth = depth;
     clear.stencil = stencil;
     clears_.push_back(clear);
-    const std::uint32_t entry = kClearFlag | static_cast<std::uint32_t>(clears_.size() - 1);
-    for (auto& bin : bins_) {
-        bin.push_back(entry);
-    }
-    ++entries_;
+    sequence_.push_back(kClearFlag | static_cast<std::uint32_t>(clears_.size() - 1));
 }
 
 void DisplayList::forgetDepthBounds() {
@@ -66,10 +105,13 @@ void DisplayList::forgetDepthBounds() {
         -std::numeric_limits<float>::infinity());
 }
 
-std::uint64_t DisplayList::run(const PackedBuffers& target, Workers* workers) {
+DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* workers) {
     if (empty()) {
-        return 0;
+        return {};
     }
+    Counts counts;
+    counts.triangles = setUp(workers);
+    fileIntoBands();
     PackedBuffers buffers = target;
     buffers.nearestDepths = nearestDepths_.data();
     std::vector<std::uint64_t> written(bins_.size(), 0);
@@ -83,21 +125,22 @@ std::uint64_t DisplayList::run(const PackedBuffers& target, Workers* workers) {
         }
     }
     reset();
-    std::uint64_t total = 0;
     for (std::uint64_t n : written) {
-        total += n;
+        counts.fragments += n;
     }
-    return total;
+    return counts;
 }
 
 void DisplayList::reset() {
     calls_.clear();
+    recorded_.clear();
+    sequence_.clear();
     triangles_.clear();
+    drawn_.clear();
     clears_.clear();
     for (auto& bin : bins_) {
         bin.clear();
     }
-    entries_ = 0;
 }
 
 int DisplayList::rowsOf(int band, int& first) const {

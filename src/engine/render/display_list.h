@@ -1,9 +1,9 @@
-// What has been drawn into an 8-bit target and not yet run: triangles (already set up) and
-// clears, each filed under the 32-row bands it touches. Running it draws band after band, each
-// band's triangles in drawing order, so several threads share a frame without ever touching
-// the same pixel, and a band's pixels stay in cache while all its triangles draw. Depth and
-// stencil clears are only noted per band and carried out when a draw first needs the buffer.
-// Internal to the render layer.
+// What has been drawn into an 8-bit target and not yet run: clipped triangles and clears, in
+// drawing order. Running it sets the triangles up (threads share them), files each under the
+// 32-row bands it touches, then draws band after band, each band's triangles in drawing order,
+// so several threads share a frame without ever touching the same pixel, and a band's pixels
+// stay in cache while all its triangles draw. Depth and stencil clears are only noted per band
+// and carried out when a draw first needs the buffer. Internal to the render layer.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/display_shading.h"
+#include "engine/render/triangle_setup.h"
 
 namespace engine::raster {
 
@@ -24,19 +25,24 @@ public:
     // For buffers of this size that hold what they show (nothing noted yet).
     DisplayList(int width, int height);
 
-    bool empty() const { return entries_ == 0; }
+    bool empty() const { return sequence_.empty(); }
 
-    // A draw's state, for the triangles added after it.
-    std::uint32_t addCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture,
-                          FilterMode filter);
-    void addTriangle(std::uint32_t call, const Setup& setup);
+    // A draw's state and clip rectangle (inside the target), for the triangles added after it.
+    std::uint32_t addCall(const DrawState& state, const RectInt& clip,
+                          std::shared_ptr<const PackedTexture> texture, FilterMode filter);
+    // A triangle in clip space (inside the clip planes).
+    void addTriangle(std::uint32_t call, const Corner& a, const Corner& b, const Corner& c);
     // Clears the named buffers of the whole target. Clearing all three drops what is pending.
     void addClear(std::optional<Color> color, std::optional<float> depth,
                   std::optional<std::uint8_t> stencil);
 
     // Draws everything pending into `buffers` (with `workers` when given) and empties the
-    // list; returns the pixels written.
-    std::uint64_t run(const PackedBuffers& buffers, Workers* workers);
+    // list.
+    struct Counts {
+        std::uint64_t triangles = 0;  // that reached pixel rows
+        std::uint64_t fragments = 0;  // pixels written
+    };
+    Counts run(const PackedBuffers& buffers, Workers* workers);
     // Carries out the depth or stencil clears still noted, for a caller about to read them.
     void finishDepth(const PackedBuffers& buffers);
     void finishStencil(const PackedBuffers& buffers);
@@ -55,7 +61,13 @@ private:
         std::optional<std::uint8_t> stencil;
     };
     static constexpr std::uint32_t kClearFlag = 0x80000000u;
+    struct Recorded {
+        Corner corners[3];
+        std::uint32_t call;
+    };
 
+    std::uint64_t setUp(Workers* workers);
+    void fileIntoBands();
     std::uint64_t runBand(const PackedBuffers& buffers, int band);
     void runClear(const PackedBuffers& buffers, const Clear& clear, int band);
     void drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
@@ -68,12 +80,14 @@ private:
     int width_;
     int height_;
     std::vector<DrawCall> calls_;
-    std::vector<PackedTriangle> triangles_;
+    std::vector<Recorded> recorded_;
+    std::vector<std::uint32_t> sequence_;    // recorded triangles and clears (kClearFlag) in order
+    std::vector<PackedTriangle> triangles_;  // set up from recorded_ when run
+    std::vector<std::uint8_t> drawn_;        // whether each set-up triangle covers pixels
     std::vector<Clear> clears_;
     std::vector<std::vector<std::uint32_t>> bins_;  // per band: triangle indices, or clears
     std::vector<BandState> bands_;
     std::vector<float> nearestDepths_;  // see PackedBuffers::nearestDepths; -inf: not known
-    std::size_t entries_ = 0;
 };
 
 }  // namespace engine::raster

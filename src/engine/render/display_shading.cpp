@@ -206,27 +206,31 @@ void writeStencil(std::uint8_t* stencils, std::uint8_t writeBits, std::uint64_t 
     }
 }
 
+// Depths z0 + dz k exactly as the float path computes them (so both paths make the same depth
+// decisions); k steps by whole numbers, which floats hold exactly.
 void writeDepth(float* depths, float z0, float dz, int k, std::uint64_t bits, int n) {
-    int j = 0;
     const Float4 step = {0.0f, 1.0f, 2.0f, 3.0f};
+    Float4 ks = step + static_cast<float>(k);
+    int j = 0;
     if (bits == spanBits(n)) {
-        for (; j + 4 <= n; j += 4) {
-            const Float4 z = z0 + dz * (step + static_cast<float>(k + j));
+        for (; j + 4 <= n; j += 4, ks += 4.0f) {
+            const Float4 z = z0 + dz * ks;
             std::memcpy(depths + j, &z, sizeof z);
         }
-    }
-    for (; j + 4 <= n; j += 4) {
-        const auto four = static_cast<unsigned>((bits >> j) & 15u);
-        if (four == 0) {
-            continue;
-        }
-        const Float4 z = z0 + dz * (step + static_cast<float>(k + j));
-        if (four == 15) {
-            std::memcpy(depths + j, &z, sizeof z);
-            continue;
-        }
-        for (int lane = 0; lane < 4; ++lane) {
-            if ((four >> lane) & 1u) depths[j + lane] = z[lane];
+    } else {
+        for (; j + 4 <= n; j += 4, ks += 4.0f) {
+            const auto four = static_cast<unsigned>((bits >> j) & 15u);
+            if (four == 0) {
+                continue;
+            }
+            const Float4 z = z0 + dz * ks;
+            if (four == 15) {
+                std::memcpy(depths + j, &z, sizeof z);
+                continue;
+            }
+            for (int lane = 0; lane < 4; ++lane) {
+                if ((four >> lane) & 1u) depths[j + lane] = z[lane];
+            }
         }
     }
     for (; j < n; ++j) {
@@ -295,7 +299,9 @@ void writeSpanDepth(const Row& row, const Setup& s, int i0, std::uint64_t bits, 
 std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, Tests tests, int i0,
                         int n) {
     const SpanRead read = spanRead(call, t, row, i0, n);
-    const Cover cover = spanCover(read, n);
+    // An opaque draw replaces whatever its texels hold; only other draws gain from the cover.
+    const bool coverMatters = t.blend != BlendMode::Opaque || !call.colorWrite || call.hasCutoff;
+    const Cover cover = coverMatters ? spanCover(read, n) : Cover::Mixed;
     const std::uint64_t full = spanBits(n);
     std::uint64_t bits = full;
     if (tests.depth && inFrontOfTiles(row, t.setup, i0, n)) {

@@ -47,6 +47,7 @@ struct DrawCall {
     FilterMode filter = FilterMode::Bilinear;
     float textureWidth = 1.0f;
     float textureHeight = 1.0f;
+    RectInt clip;  // target pixels the draw may touch
 };
 
 DrawCall makeDrawCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture, FilterMode filter,

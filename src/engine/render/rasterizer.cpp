@@ -62,9 +62,9 @@ void Rasterizer::drawTriangles(RenderTarget& target, const glm::mat4& viewProjec
     context.material.state = &state;
     if (target.display_) {
         context.display = target.display_.get();
-        context.call =
-            context.display->addCall(state, state.texture ? state.texture->packedLevels() : nullptr,
-                                     state.texture ? state.texture->filterMode() : FilterMode::Bilinear);
+        context.call = context.display->addCall(
+            state, buffers.clip, state.texture ? state.texture->packedLevels() : nullptr,
+            state.texture ? state.texture->filterMode() : FilterMode::Bilinear);
     } else if (state.texture) {
         bound.emplace(*state.texture);
         context.material.texture = &*bound;
@@ -248,18 +248,15 @@ void Rasterizer::finish(RenderTarget& target) {
     }
     const raster::PackedBuffers buffers{target.packed_.data(), target.depth_.data(), target.stencil_.data(),
                                         target.width(), target.height()};
-    stats_.fragments += target.display_->run(buffers, workers_.get());
+    const raster::DisplayList::Counts counts = target.display_->run(buffers, workers_.get());
+    stats_.triangles += counts.triangles;
+    stats_.fragments += counts.fragments;
 }
 
 void Rasterizer::draw(const Context& context, const raster::Corner& a, const raster::Corner& b,
                       const raster::Corner& c) {
     if (context.display) {
-        raster::Setup setup;
-        const raster::Buffers& buffers = context.buffers;
-        if (raster::setupTriangle(a, b, c, buffers.width, buffers.height, buffers.clip, setup)) {
-            context.display->addTriangle(context.call, setup);
-            ++stats_.triangles;
-        }
+        context.display->addTriangle(context.call, a, b, c);  // set up when the list runs
         return;
     }
     const raster::Result result =

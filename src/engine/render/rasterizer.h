@@ -29,7 +29,8 @@ class Rasterizer final {
 public:
     // Counters since construction (or resetStats), for tests and benchmarks.
     struct Stats {
-        std::uint64_t triangles = 0;  // triangles that reached pixel rows after clipping
+        // Triangles that reached pixel rows after clipping; for 8-bit targets counted by finish().
+        std::uint64_t triangles = 0;
         // Pixels written (colour, depth or stencil); for 8-bit targets counted by finish(),
         // for whatever any rasterizer recorded into the target.
         std::uint64_t fragments = 0;
