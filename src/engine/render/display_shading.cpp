@@ -200,6 +200,12 @@ std::uint64_t cutOff(const std::uint32_t* source, int limit, std::uint64_t bits,
 }
 
 void writeStencil(std::uint8_t* stencils, std::uint8_t writeBits, std::uint64_t bits, int n) {
+    if (bits == spanBits(n)) {
+        for (int j = 0; j < n; ++j) {
+            stencils[j] = static_cast<std::uint8_t>(stencils[j] | writeBits);
+        }
+        return;
+    }
     for (int j = 0; j < n; ++j) {
         const auto set = static_cast<std::uint8_t>(-static_cast<int>((bits >> j) & 1u));
         stencils[j] = static_cast<std::uint8_t>(stencils[j] | (writeBits & set));
@@ -414,6 +420,7 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
     const std::int64_t first = std::max<std::int64_t>(s.py0, rowBegin);
     const std::int64_t last = std::min<std::int64_t>(s.py1, rowEnd - 1);
     std::uint64_t written = 0;
+    Row row;  // reused: every field a span reads is set again per row
     for (std::int64_t py = first; py <= last; ++py) {
         std::int64_t lo = 0;
         std::int64_t hi = 0;
@@ -425,7 +432,6 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
         const float ry = static_cast<float>(py) + 0.5f - s.oy;
         const std::size_t start = static_cast<std::size_t>(py) * static_cast<std::size_t>(buffers.width) +
                                   static_cast<std::size_t>(lo);
-        Row row;
         row.colors = buffers.colors + start;
         row.depths = buffers.depths + start;
         row.stencils = buffers.stencils + start;

@@ -407,17 +407,38 @@ float largestChannel(Float4 c) {
 // A quarter of an 8-bit step: the linear guess rounds as the exact colour would.
 constexpr float kColorError = 0.25f / 255.0f;
 
+// Whether the colours of pixels [first, last] are linear enough to step: a and b get the exact
+// colours at the ends.
+bool linearColours(const Setup& s, const Row& row, int first, int last, Float4& a, Float4& b) {
+    a = colorAt(s, row, first);
+    b = colorAt(s, row, last);
+    if (last - first + 1 < kShortestPiece || !withinUnit(a) || !withinUnit(b)) {
+        return false;
+    }
+    if (!s.perspective) {
+        return true;
+    }
+    const int middle = first + (last - first) / 2;
+    const float f = static_cast<float>(middle - first) / static_cast<float>(last - first);
+    return largestChannel(a + (b - a) * f - colorAt(s, row, middle)) <= kColorError;
+}
+
+// n pixels stepping from colour a to colour b, in 8.16 fixed point.
+void stepColours(Float4 a, Float4 b, int n, std::uint32_t* out) {
+    constexpr float kScale = 255.0f * 65536.0f;
+    Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4);
+    const Int4 step =
+        n > 1 ? __builtin_convertvector((b - a) * (kScale / static_cast<float>(n - 1)), Int4) : Int4{};
+    for (int j = 0; j < n; ++j, c += step) {
+        out[j] = lanes::packChannels(c >> 16);
+    }
+}
+
 void sampleGradientPiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
                          std::uint32_t* out) {
-    const Setup& s = t.setup;
-    const Float4 a = colorAt(s, row, i0);
-    const Float4 b = colorAt(s, row, i0 + n - 1);
-    bool linear = n >= kShortestPiece && withinUnit(a) && withinUnit(b);
-    if (linear && s.perspective) {
-        const int middle = i0 + (n - 1) / 2;
-        const float f = static_cast<float>(middle - i0) / static_cast<float>(n - 1);
-        linear = largestChannel(a + (b - a) * f - colorAt(s, row, middle)) <= kColorError;
-    }
+    Float4 a;
+    Float4 b;
+    const bool linear = linearColours(t.setup, row, i0, i0 + n - 1, a, b);
     if (!linear) {
         if (n < kShortestPiece * 2) {
             sampleGeneral(call, t, row, i0, n, out);
@@ -428,12 +449,7 @@ void sampleGradientPiece(const DrawCall& call, const PackedTriangle& t, const Ro
         sampleGradientPiece(call, t, row, i0 + half, n - half, out + half);
         return;
     }
-    constexpr float kScale = 255.0f * 65536.0f;
-    Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4);
-    const Int4 step = __builtin_convertvector((b - a) * (kScale / static_cast<float>(n - 1)), Int4);
-    for (int j = 0; j < n; ++j, c += step) {
-        out[j] = lanes::packChannels(c >> 16);
-    }
+    stepColours(a, b, n, out);
 }
 
 // The texture levels a triangle without perspective reads, picked as BoundTexture::plan does.
@@ -513,6 +529,8 @@ void prepareRow(const DrawCall& call, const PackedTriangle& t, Row& row) {
         row.linear = true;
     } else if (t.kind == SourceKind::Perspective && row.count >= kShortestPiece) {
         row.linear = linearBetween(call, t, row, 0, row.count - 1, row.read);
+    } else if (t.kind == SourceKind::Gradient) {
+        row.linear = linearColours(t.setup, row, 0, row.count - 1, row.colour, row.colourEnd);
     }
 }
 
@@ -590,7 +608,15 @@ void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, c
             }
             return;
         case SourceKind::Gradient:
-            sampleGradientPiece(call, t, row, i0, n, out);
+            if (row.linear) {
+                // The row's colours are linear as a whole: the span's ends follow from them.
+                const float last = static_cast<float>(row.count - 1);
+                const Float4 step = (row.colourEnd - row.colour) * (1.0f / std::max(last, 1.0f));
+                stepColours(row.colour + step * static_cast<float>(i0),
+                            row.colour + step * static_cast<float>(i0 + n - 1), n, out);
+            } else {
+                sampleGradientPiece(call, t, row, i0, n, out);
+            }
             return;
         case SourceKind::General:
         default:

@@ -40,8 +40,10 @@ struct Row {
     float v0 = 0.0f;
     sampler::Float4 c0{};
     int count = 0;        // pixels in the row
-    bool linear = false;  // `read` serves the whole row
+    bool linear = false;  // `read` (or the colours, for gradients) serves the whole row
     LinearRead read;
+    sampler::Float4 colour{};  // Gradient: the exact colours at the row's first and last pixel
+    sampler::Float4 colourEnd{};
 };
 
 // Picks how `triangle` brings its colours under `call` (kind, levels, flat colour factors).
