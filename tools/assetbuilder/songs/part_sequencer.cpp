@@ -116,8 +116,8 @@ std::vector<SourceToken> PartSequencer::expandRepeats(const std::vector<SourceTo
             } else if (!tail.empty()) {
                 if (tail[0] != 'x') fail(token.line, "'" + t + "': a repeat end is ':|', ':|:' or ':|xN'");
                 auto [p, ec] = std::from_chars(tail.data() + 1, tail.data() + tail.size(), times);
-                if (ec != std::errc() || p != tail.data() + tail.size() || times < 2 || times > 16) {
-                    fail(token.line, "'" + t + "': the repeat count must be 2 to 16");
+                if (ec != std::errc() || p != tail.data() + tail.size() || times < 2 || times > 64) {
+                    fail(token.line, "'" + t + "': the repeat count must be 2 to 64");
                 }
             }
             out.push_back({"|", token.line});

@@ -19,7 +19,7 @@ struct SongBuildSettings {
     CompileSettings compile;
     RenderSettings render;
     MasteringSettings mastering;
-    float oggQuality = 0.3f;
+    float oggQuality = 0.4f;
 };
 
 struct BuiltSong {

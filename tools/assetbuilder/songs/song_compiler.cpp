@@ -48,8 +48,26 @@ void checkMusic(const SongSource& song, const std::string& file, const CompileSe
 
 }  // namespace
 
-CompiledSong SongCompiler::compile(const SongSource& song, const std::string& file,
+SongSource SongCompiler::withLeadIn(const SongSource& source, double leadInSeconds) {
+    SongSource song = source;
+    const double bpm = song.tempos.empty() ? 120.0 : song.tempos.front().beatsPerMinute;
+    const std::uint32_t sixteenth = kTicksPerQuarter / 4;
+    const double sixteenthSeconds = 60.0 / bpm / 4.0;
+    const auto lead =
+        static_cast<std::uint32_t>(std::ceil(leadInSeconds / sixteenthSeconds - 1e-9)) * sixteenth;
+    song.pickupTicks += lead;
+    for (TempoChange& t : song.tempos) {
+        if (t.tick > 0) t.tick += lead;
+    }
+    for (Part& part : song.parts) {
+        for (PartNote& n : part.notes) n.tick += lead;
+    }
+    return song;
+}
+
+CompiledSong SongCompiler::compile(const SongSource& source, const std::string& file,
                                    const CompileSettings& settings) {
+    const SongSource song = withLeadIn(source, settings.leadInSeconds);
     checkMusic(song, file, settings);
     CompiledSong out;
     out.charts = ChartBuilder::build(song, settings.songSeconds - settings.fadeSeconds);

@@ -14,6 +14,9 @@ namespace assets::songs {
 struct CompileSettings {
     double songSeconds = 30.0;  // the audio is cut here
     double fadeSeconds = 1.0;   // and fades out over this; no chart note lies in the fade
+    // Silence before the first note, rounded up to whole sixteenths: the level fires each ball
+    // 0.125 s before its note, and the renderer starts each note a little before its tick.
+    double leadInSeconds = 0.25;
 };
 
 struct CompiledSong {
@@ -30,6 +33,8 @@ public:
                                 const CompileSettings& settings);
     // The chart key of a lane: 48 + 12 * difficulty + lane.
     static int chartKey(std::size_t tab, int lane) { return 48 + 12 * static_cast<int>(tab) + lane; }
+    // The song moved later by the lead-in (notes, tempo changes and the bar grid alike).
+    static SongSource withLeadIn(const SongSource& song, double leadInSeconds);
 };
 
 }  // namespace assets::songs

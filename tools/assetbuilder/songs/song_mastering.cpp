@@ -22,26 +22,23 @@ struct Biquad {
     }
 };
 
-// The two stages of the K-weighting filter, designed for any sample rate.
+// The two stages of the K-weighting filter for any sample rate, from the analogue prototype
+// whose bilinear transform at 48 kHz gives the recommendation's coefficients.
 Biquad highShelf(double rate) {
     const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-    const double a = std::pow(10.0, gainDb / 40.0);
-    const double w0 = 2.0 * std::numbers::pi * f0 / rate;
-    const double alpha = std::sin(w0) / (2.0 * q);
-    const double c = std::cos(w0), sa = 2.0 * std::sqrt(a) * alpha;
-    const double a0 = (a + 1) - (a - 1) * c + sa;
-    return {a * ((a + 1) + (a - 1) * c + sa) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
-            a * ((a + 1) + (a - 1) * c - sa) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
-            ((a + 1) - (a - 1) * c - sa) / a0};
+    const double k = std::tan(std::numbers::pi * f0 / rate);
+    const double vh = std::pow(10.0, gainDb / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
 Biquad highPass(double rate) {
     const double f0 = 38.13547087602444, q = 0.5003270373238773;
-    const double w0 = 2.0 * std::numbers::pi * f0 / rate;
-    const double alpha = std::sin(w0) / (2.0 * q);
-    const double c = std::cos(w0);
-    const double a0 = 1 + alpha;
-    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+    const double k = std::tan(std::numbers::pi * f0 / rate);
+    const double a0 = 1.0 + k / q + k * k;
+    return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
 double toDb(double power) {

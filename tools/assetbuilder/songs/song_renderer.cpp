@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -132,9 +130,6 @@ public:
         }
         lead = std::min(lead, static_cast<int>(settings_.maxLeadSeconds * settings_.sampleRate));
         synth_.write(buffer_.data(), 4 * SongRenderer::kBlockFrames);
-        if (std::getenv("SC_SONG_DEBUG"))
-            std::fprintf(stderr, "lead kind %d prog %d key %d vel %d: %d frames\n", sound.channelKind,
-                         sound.program, sound.key, sound.velocity, lead);
         cache_[sound] = lead;
         return lead;
     }
@@ -255,14 +250,6 @@ std::vector<float> SongRenderer::render(std::span<const std::uint8_t> midi) cons
             now = s.frame;
         }
         apply(synth.get(), s.event);
-        if (std::getenv("SC_SONG_DEBUG")) {
-            static thread_local int peakVoices = 0;
-            const int v = fluid_synth_get_active_voice_count(synth.get());
-            if (v > peakVoices) {
-                peakVoices = v;
-                std::fprintf(stderr, "voices %d at %.2f s\n", v, now / 44100.0);
-            }
-        }
     }
     synth.write(out.data() + 2 * now, static_cast<int>(frames - now));
     return out;

@@ -17,7 +17,7 @@ struct RenderSettings {
     double synthGain = 0.5;
     // A note counts as heard when its level first reaches this share of its level over its
     // first 93 ms; the note is started that much earlier (at most maxLeadSeconds).
-    double onsetShare = 0.1;
+    double onsetShare = 0.3;
     double maxLeadSeconds = 0.05;
 };
 
