@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::raster {
 
@@ -105,6 +106,29 @@ inline void storeOne(const PackedTriangle& t, std::uint32_t* out, U16x8 pixel) {
     *out = lanes::firstPixel(Modulate ? lanes::modulate(pixel, t.factor) : pixel);
 }
 
+// From fixed-point fx (whose clamped texel is x), how many pixels read texel x before the step
+// moves them on (at least one; very many when they never leave it).
+std::int64_t pixelsOnTexel(std::int64_t fx, std::int64_t x, const Axis& a) {
+    constexpr std::int64_t kForever = std::int64_t{1} << 40;
+    if (a.step > 0) {
+        if (x >= (a.max >> 16)) return kForever;
+        return (((x + 1) << 16) - fx + a.step - 1) / a.step;
+    }
+    if (a.step < 0) {
+        if (x <= 0) return kForever;
+        return (fx - (x << 16)) / -a.step + 1;
+    }
+    return kForever;
+}
+
+// Whether both texels of a filtered pair hold the same colour (then the horizontal weight does
+// not matter).
+inline bool sameHalves(U16x8 v) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return halves[0] == halves[1];
+}
+
 // Whether a coordinate stays within its clamp over n pixels; then its steps need no clamping.
 bool inside(const Axis& a, int n) {
     const std::int64_t end = a.start + a.step * (n - 1);
@@ -138,26 +162,35 @@ void bilinearSpan(const PackedTriangle& t, const PackedLevel& level, Axis ax, Ax
     std::int64_t fy = ay.start;
     int j = 0;
     if (ay.step == 0 && ax.step > -0x8000 && ax.step < 0x8000) {
-        // Magnified along one texel row: neighbouring pixels read the same texel pair, filtered
-        // vertically once until the pair changes.
+        // Magnified along one texel row: pixels reading the same texel pair share its vertical
+        // filter, and when the pair's two texels agree every one of them gets that colour.
         const std::int64_t cy = clampFixed(fy, ay.max);
-        std::int64_t x = limit<Clamp>(fx, ax.max) >> 16;
-        U16x8 column = columnPair(level, x, cy);
-        for (; j + 1 < n; j += 2, fx += 2 * ax.step) {
-            const std::int64_t fa = limit<Clamp>(fx, ax.max);
-            const std::int64_t fb = limit<Clamp>(fx + ax.step, ax.max);
-            if ((fa >> 16) != x) {
-                x = fa >> 16;
-                column = columnPair(level, x, cy);
+        while (j < n) {
+            const std::int64_t x = limit<Clamp>(fx, ax.max) >> 16;
+            const U16x8 column = columnPair(level, x, cy);
+            const int m = static_cast<int>(std::min<std::int64_t>(n - j, pixelsOnTexel(fx, x, ax)));
+            if (sameHalves(column)) {
+                lanes::fill32(out + j, static_cast<std::size_t>(m),
+                              lanes::firstPixel(Modulate ? lanes::modulate(column, t.factor) : column));
+            } else {
+                int k = 0;
+                for (; k + 1 < m; k += 2) {
+                    const std::int64_t fa = limit<Clamp>(fx + ax.step * k, ax.max);
+                    const std::int64_t fb = limit<Clamp>(fx + ax.step * (k + 1), ax.max);
+                    storePair<Modulate>(t, out + j + k,
+                                        sumPair(column * kWeights.horizontal[(fa >> 8) & 255],
+                                                column * kWeights.horizontal[(fb >> 8) & 255]));
+                }
+                if (k < m) {
+                    const std::int64_t fa = limit<Clamp>(fx + ax.step * k, ax.max);
+                    const U16x8 w = column * kWeights.horizontal[(fa >> 8) & 255];
+                    storeOne<Modulate>(t, out + j + k, (w + lanes::high(w) + 128) >> 8);
+                }
             }
-            const U16x8 a = column * kWeights.horizontal[(fa >> 8) & 255];
-            if ((fb >> 16) != x) {
-                x = fb >> 16;
-                column = columnPair(level, x, cy);
-            }
-            const U16x8 b = column * kWeights.horizontal[(fb >> 8) & 255];
-            storePair<Modulate>(t, out + j, sumPair(a, b));
+            j += m;
+            fx += ax.step * m;
         }
+        return;
     } else if (ay.step == 0) {
         const std::int64_t cy = clampFixed(fy, ay.max);
         for (; j + 1 < n; j += 2, fx += 2 * ax.step) {

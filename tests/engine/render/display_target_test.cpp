@@ -103,6 +103,10 @@ std::vector<SceneCase> sceneCases() {
     static const auto bilinear = picture(FilterMode::Bilinear);
     static const auto trilinear = picture(FilterMode::Trilinear);
     static const auto point = picture(FilterMode::Point);
+    // Four equal columns, as the sky and the meadow are: magnified rows fill whole stretches.
+    static const auto gradient = makeTexture(
+        4, 32, [](int, int y) { return Color(0.4f + y / 64.0f, 0.6f, 0.9f - y / 40.0f, 1); },
+        FilterMode::Trilinear);
     static const auto round = disc();
     // Hard-edged, so the cutoff never falls between 8-bit steps.
     static const auto mask = makeTexture(
@@ -128,6 +132,14 @@ std::vector<SceneCase> sceneCases() {
              DrawState state = textured(trilinear);
              state.tint = Color(0.8f, 1.0f, 0.6f, 1.0f);
              r.drawQuad(t, perspectiveCamera(), facingQuad(0, 1, 0.7f, 0.7f, 10), state);
+         }},
+        {"MagnifiedGradientLikeTheSky",
+         [=](Rasterizer& r, RenderTarget& t) {
+             background(t);
+             r.drawQuad(t, perspectiveCamera(), facingQuad(0, 2, 6, 4, 8), textured(gradient));
+             DrawState tinted = textured(gradient);
+             tinted.tint = Color(0.9f, 0.8f, 1.0f, 0.6f);
+             r.drawScreenRect(t, Rect{-10, 20, 140, 60}, Rect{0, 0, 1, 1}, tinted);
          }},
         {"PointFiltered",
          [=](Rasterizer& r, RenderTarget& t) {
