@@ -13,7 +13,7 @@ namespace {
 using audiotest::ErrorCapture;
 using audiotest::makeWav;
 using audiotest::WavEncoding;
-using audiotest::WavSpec;
+using audiotest::WavShape;
 using engine::AudioClip;
 
 TEST(AudioClipCreate, MakesASilentClipOfTheGivenShape) {
@@ -88,7 +88,7 @@ TEST(AudioClipData, ASampleBlockTakenEarlierKeepsItsSamples) {
 TEST(AudioClipWav, DecodesEachSupportedLayout) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavShape shape;
         int frames;
         double tolerance;
     };
@@ -104,14 +104,14 @@ TEST(AudioClipWav, DecodesEachSupportedLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto samples = audiotest::tone(c.frames, c.spec.channels, c.spec.frequency, 440.0);
-        auto clip = AudioClip::decodeWav(makeWav(c.spec, samples), "w");
+        const auto samples = audiotest::tone(c.frames, c.shape.channels, c.shape.frequency, 440.0);
+        auto clip = AudioClip::decodeWav(makeWav(c.shape, samples), "w");
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), "w");
         EXPECT_EQ(clip->frames(), c.frames);
-        EXPECT_EQ(clip->channels(), c.spec.channels);
-        EXPECT_EQ(clip->frequency(), c.spec.frequency);
-        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(c.frames) / c.spec.frequency);
+        EXPECT_EQ(clip->channels(), c.shape.channels);
+        EXPECT_EQ(clip->frequency(), c.shape.frequency);
+        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(c.frames) / c.shape.frequency);
         ASSERT_EQ(clip->data().size(), samples.size());
         for (std::size_t i = 0; i < samples.size(); ++i) {
             ASSERT_NEAR(clip->data()[i], samples[i], c.tolerance) << "sample " << i;

@@ -15,7 +15,7 @@ namespace audiotest {
 
 enum class WavEncoding { Pcm16, Float32 };
 
-struct WavSpec {
+struct WavShape {
     WavEncoding encoding = WavEncoding::Pcm16;
     int channels = 1;
     int frequency = 44100;
@@ -36,31 +36,31 @@ inline void putId(std::vector<std::uint8_t>& b, const char* id) {
 }
 
 // Writes interleaved samples as a WAV file in memory.
-inline std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<float>& samples) {
-    const int bits = spec.encoding == WavEncoding::Pcm16 ? 16 : 32;
-    const int block = spec.channels * bits / 8;
+inline std::vector<std::uint8_t> makeWav(const WavShape& shape, const std::vector<float>& samples) {
+    const int bits = shape.encoding == WavEncoding::Pcm16 ? 16 : 32;
+    const int block = shape.channels * bits / 8;
     std::vector<std::uint8_t> b;
     putId(b, "RIFF");
     put32(b, 0);  // patched below
     putId(b, "WAVE");
-    if (spec.chunkBeforeFormat) {
+    if (shape.chunkBeforeFormat) {
         putId(b, "LIST");
         put32(b, 3);
         b.insert(b.end(), {'a', 'b', 'c', 0});  // 3 bytes and the pad byte
     }
     putId(b, "fmt ");
-    put32(b, spec.extensible ? 40 : 16);
-    const unsigned tag = spec.encoding == WavEncoding::Pcm16 ? 1 : 3;
-    put16(b, spec.extensible ? 0xFFFE : tag);
-    put16(b, static_cast<unsigned>(spec.channels));
-    put32(b, static_cast<std::uint32_t>(spec.frequency));
-    put32(b, static_cast<std::uint32_t>(spec.frequency * block));
+    put32(b, shape.extensible ? 40 : 16);
+    const unsigned tag = shape.encoding == WavEncoding::Pcm16 ? 1 : 3;
+    put16(b, shape.extensible ? 0xFFFE : tag);
+    put16(b, static_cast<unsigned>(shape.channels));
+    put32(b, static_cast<std::uint32_t>(shape.frequency));
+    put32(b, static_cast<std::uint32_t>(shape.frequency * block));
     put16(b, static_cast<unsigned>(block));
     put16(b, static_cast<unsigned>(bits));
-    if (spec.extensible) {
+    if (shape.extensible) {
         put16(b, 22);
         put16(b, static_cast<unsigned>(bits));
-        put32(b, spec.channels == 1 ? 0x4 : 0x3);
+        put32(b, shape.channels == 1 ? 0x4 : 0x3);
         put16(b, tag);  // sub-format identifier: tag, then the fixed tail
         const std::uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -69,7 +69,7 @@ inline std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<
     putId(b, "data");
     put32(b, static_cast<std::uint32_t>(samples.size() * bits / 8));
     for (float s : samples) {
-        if (spec.encoding == WavEncoding::Pcm16) {
+        if (shape.encoding == WavEncoding::Pcm16) {
             const long q = std::lround(std::fmax(-1.0f, std::fmin(s, 32767.0f / 32768.0f)) * 32768.0f);
             put16(b, static_cast<unsigned>(static_cast<std::uint16_t>(static_cast<std::int16_t>(q))));
         } else {
