@@ -23,7 +23,7 @@ const sprites::SpriteContent& content() {
     return c;
 }
 
-const sprites::SpriteSpec& spec(const std::vector<sprites::SpriteSpec>& list, const std::string& name) {
+const sprites::SpriteLook& look(const std::vector<sprites::SpriteLook>& list, const std::string& name) {
     for (const auto& s : list) {
         if (s.name == name) {
             return s;
@@ -32,12 +32,12 @@ const sprites::SpriteSpec& spec(const std::vector<sprites::SpriteSpec>& list, co
     throw std::runtime_error("no sprite " + name);
 }
 
-draw::Canvas render(const sprites::SpriteSpec& s, double scale = 1) {
+draw::Canvas render(const sprites::SpriteLook& s, double scale = 1) {
     return sprites::renderSprite(s, content().palette, scale);
 }
 
 // Each interface sprite drawn once per scale for all the tests that look at it.
-const draw::Canvas& drawn(const sprites::SpriteSpec& s, double scale) {
+const draw::Canvas& drawn(const sprites::SpriteLook& s, double scale) {
     static std::map<std::pair<std::string, double>, draw::Canvas> cache;
     auto it = cache.find({s.name, scale});
     if (it == cache.end()) {
@@ -51,14 +51,14 @@ TEST(SpriteContentTest, ListsTheSpritesTheScenesUse) {
                           "character",    "bird_left_to_right", "bird_right_to_left", "locator",
                           "hand_pointer", "confetti_0",         "canvas_frame",       "easel"};
     for (const char* name : game) {
-        EXPECT_NO_THROW(spec(content().gameSprites, name)) << name;
+        EXPECT_NO_THROW(look(content().gameSprites, name)) << name;
     }
     const char* ui[] = {"button_play", "button_home",         "button_retry",    "button_next",
                         "button_back", "joystick_background", "joystick_handle", "crosshair",
                         "locator",     "ad_marker",           "overlay",         "logo",
                         "song_button", "thumbnail_frame"};
     for (const char* name : ui) {
-        EXPECT_NO_THROW(spec(content().interfaceSprites, name)) << name;
+        EXPECT_NO_THROW(look(content().interfaceSprites, name)) << name;
     }
     ASSERT_EQ(content().sizeClasses.size(), 4u);
     const std::pair<const char*, double> classes[] = {{"720", 1}, {"1080", 1.5}, {"1440", 2}, {"2160", 3}};
@@ -70,7 +70,7 @@ TEST(SpriteContentTest, ListsTheSpritesTheScenesUse) {
 
 class InterfaceSpriteTest : public ::testing::TestWithParam<std::string> {
 protected:
-    const sprites::SpriteSpec& sprite() const { return spec(content().interfaceSprites, GetParam()); }
+    const sprites::SpriteLook& sprite() const { return look(content().interfaceSprites, GetParam()); }
 };
 
 TEST_P(InterfaceSpriteTest, EachClassIsDrawnAtItsScale) {
@@ -156,7 +156,7 @@ TEST(GameSpriteTest, EveryGameSpriteHasContentAndClearCorners) {
 
 TEST(GameSpriteTest, CloudBodyIsOpaqueAndWhite) {
     // Paint lands only where the cloud's alpha is at least 0.2, and replaces its colour.
-    const draw::Canvas c = render(spec(content().gameSprites, "cloud"));
+    const draw::Canvas c = render(look(content().gameSprites, "cloud"));
     for (int y = c.height() * 45 / 100; y < c.height() * 80 / 100; ++y) {
         for (int x = c.width() * 25 / 100; x < c.width() * 75 / 100; ++x) {
             const draw::Rgba p = c.pixel(x, y);
@@ -167,7 +167,7 @@ TEST(GameSpriteTest, CloudBodyIsOpaqueAndWhite) {
 }
 
 TEST(GameSpriteTest, PaintBallIsGreySoItTintsToTheBallColour) {
-    const draw::Canvas c = render(spec(content().gameSprites, "paint_ball"));
+    const draw::Canvas c = render(look(content().gameSprites, "paint_ball"));
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
             const draw::Rgba p = c.pixel(x, y);
@@ -182,7 +182,7 @@ TEST(GameSpriteTest, PaintBallIsGreySoItTintsToTheBallColour) {
 }
 
 TEST(GameSpriteTest, CanvasFrameOpeningIsClearAndTheFrameSolid) {
-    const auto& s = spec(content().gameSprites, "canvas_frame");
+    const auto& s = look(content().gameSprites, "canvas_frame");
     const int opening = std::stoi(s.option("opening"));
     const draw::Canvas c = render(s);
     const int bx = (c.width() - opening) / 2, by = (c.height() - opening) / 2;
@@ -196,8 +196,8 @@ TEST(GameSpriteTest, CanvasFrameOpeningIsClearAndTheFrameSolid) {
 }
 
 TEST(GameSpriteTest, BirdsFlyInOppositeDirections) {
-    const draw::Canvas lr = render(spec(content().gameSprites, "bird_left_to_right"));
-    const draw::Canvas rl = render(spec(content().gameSprites, "bird_right_to_left"));
+    const draw::Canvas lr = render(look(content().gameSprites, "bird_left_to_right"));
+    const draw::Canvas rl = render(look(content().gameSprites, "bird_right_to_left"));
     ASSERT_EQ(lr.width(), rl.width());
     for (int y = 0; y < lr.height(); ++y) {
         for (int x = 0; x < lr.width(); ++x) {

@@ -19,7 +19,7 @@ using draw::polar;
 constexpr double kPi = std::numbers::pi;
 
 // --- cloud: white body, softly shaded underneath, opaque everywhere inside --------------------
-void drawCloud(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCloud(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     // Puffs laid out on a 256 x 160 design, stretched to the sprite's size.
     c.setTransform(c.transform() * Affine::scale(w / 256, h / 160));
@@ -43,7 +43,7 @@ void drawCloud(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- paint ball: a grey-shaded sphere, tinted by the ball's colour --------------------------
-void drawPaintBall(Canvas& c, const SpriteSpec& s, const Palette&) {
+void drawPaintBall(Canvas& c, const SpriteLook& s, const Palette&) {
     const double r = std::min(s.width, s.height) / 2.0 - 4;
     const Vec2 centre = {s.width / 2.0, s.height / 2.0};
     const Path ball = circle(centre, r);
@@ -63,7 +63,7 @@ void drawPaintBall(Canvas& c, const SpriteSpec& s, const Palette&) {
 }
 
 // --- cannon barrel: pointing up, muzzle at the top, pivot at the centre of the lower end ------
-void drawCannonBarrel(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCannonBarrel(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba metal = p["steel"], dark = p["ink"], band = p[s.option("color", "coral")];
     const Paint cylinder = Paint::linear(
@@ -102,7 +102,7 @@ void drawWheel(Canvas& c, Vec2 centre, double r, const Palette& p) {
     outlined(c, circle(centre, r * 0.22), p["steel"], dark, 2);
 }
 
-void drawCannonBase(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCannonBase(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba body = p[s.option("color", "teal")], dark = p["ink"];
     const Path carriage = Path()
@@ -122,7 +122,7 @@ void drawCannonBase(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- the cannon's character: a small painter with a beret -----------------------------------
-void drawCharacter(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCharacter(Canvas& c, const SpriteLook& s, const Palette& p) {
     c.setTransform(c.transform() * Affine::scale(s.width / 160.0, s.height / 192.0));
     const Rgba ink = p["ink"], skin = p["skin"], suit = p[s.option("color", "teal")], beret = p["coral"];
     const double line = 3;
@@ -167,7 +167,7 @@ void drawCharacter(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- bird: a round little bird flying towards +x; "facing": "left" mirrors it ------------------
-void drawBirdRight(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawBirdRight(Canvas& c, const SpriteLook& s, const Palette& p) {
     c.setTransform(c.transform() * Affine::scale(s.width / 128.0, s.height / 96.0));
     const Rgba ink = p["ink"], body = p[s.option("color", "blue")], beak = p["orange"];
     const double line = 2.5;
@@ -192,7 +192,7 @@ void drawBirdRight(Canvas& c, const SpriteSpec& s, const Palette& p) {
     outlined(c, wing, vertical(12, 56, shade(body, -0.05f), shade(body, -0.3f)), ink, line);
 }
 
-void drawBird(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawBird(Canvas& c, const SpriteLook& s, const Palette& p) {
     if (s.option("facing", "right") == "right") {
         drawBirdRight(c, s, p);
         return;
@@ -204,7 +204,7 @@ void drawBird(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- locator: a ring with four arrows pointing at its centre, the spot -----------------------
-void drawLocator(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawLocator(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double size = std::min(s.width, s.height);
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const Rgba ink = p["ink"], ring = p[s.option("color", "yellow")];
@@ -224,7 +224,7 @@ void drawLocator(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- hand pointer: a gloved hand pointing up with its index finger (tip near the top centre) ---
-void drawHandPointer(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawHandPointer(Canvas& c, const SpriteLook& s, const Palette& p) {
     c.setTransform(c.transform() * Affine::scale(s.width / 128.0, s.height / 128.0));
     const Rgba ink = p["ink"], glove = p["white"], cuff = p[s.option("color", "coral")];
     const double line = 3;
@@ -248,7 +248,7 @@ void drawHandPointer(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- confetti: small bright pieces in several shapes -----------------------------------------
-void drawConfetti(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawConfetti(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Vec2 m = {w / 2, h / 2};
     const Rgba color = p[s.option("color", "yellow")];
@@ -286,7 +286,7 @@ void drawConfetti(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- canvas frame: a wooden frame whose opening is exactly `opening` pixels, centred ----------
-void drawCanvasFrame(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCanvasFrame(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const double opening = std::stod(s.option("opening", "512"));
     const double bx = (w - opening) / 2, by = (h - opening) / 2;
@@ -314,7 +314,7 @@ void drawCanvasFrame(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- easel: two front legs, a back leg, a ledge for the canvas and a top clamp ----------------
-void drawEasel(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawEasel(Canvas& c, const SpriteLook& s, const Palette& p) {
     c.setTransform(c.transform() * Affine::scale(s.width / 640.0, s.height / 768.0));
     const Rgba wood = p["wood"], ink = p["ink"];
     const Paint light = vertical(0, 768, shade(wood, 0.15f), shade(wood, -0.1f));
@@ -334,7 +334,7 @@ void drawEasel(Canvas& c, const SpriteSpec& s, const Palette& p) {
 }
 
 // --- particle textures: a white paint drop and a soft white spark ------------------------------
-void drawDroplet(Canvas& c, const SpriteSpec& s, const Palette&) {
+void drawDroplet(Canvas& c, const SpriteLook& s, const Palette&) {
     const double w = s.width, h = s.height;
     const Path drop = Path()
                           .moveTo({w * 0.5, h * 0.06})
@@ -346,7 +346,7 @@ void drawDroplet(Canvas& c, const SpriteSpec& s, const Palette&) {
     c.fill(ellipse({w * 0.38, h * 0.62}, w * 0.07, h * 0.11, 0.3), Rgba{0.85f, 0.85f, 0.85f, 1});
 }
 
-void drawSpark(Canvas& c, const SpriteSpec& s, const Palette&) {
+void drawSpark(Canvas& c, const SpriteLook& s, const Palette&) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double r = std::min(s.width, s.height) / 2.0;
     c.fill(circle(m, r), Paint::radial(m, r,

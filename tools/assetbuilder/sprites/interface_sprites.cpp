@@ -21,7 +21,7 @@ using draw::polar;
 
 constexpr double kPi = std::numbers::pi;
 
-double optionNumber(const SpriteSpec& s, const std::string& key, double fallback) {
+double optionNumber(const SpriteLook& s, const std::string& key, double fallback) {
     const std::string text = s.option(key);
     return text.empty() ? fallback : std::stod(text);
 }
@@ -47,7 +47,7 @@ Face raisedKey(Canvas& c, double w, double h, Rgba color, double radius) {
     return face;
 }
 
-void drawButton(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawButton(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba color = p[s.option("color", "green")];
     const Face face = raisedKey(c, w, h, color, std::min(w, h) * 0.24);
@@ -58,7 +58,7 @@ void drawButton(Canvas& c, const SpriteSpec& s, const Palette& p) {
     drawIcon(c, s.option("icon", "play"), m, iconSize, p["white"]);
 }
 
-void drawJoystickBackground(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawJoystickBackground(Canvas& c, const SpriteLook& s, const Palette& p) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double r = std::min(s.width, s.height) / 2.0 - 4;
     const Rgba ink = p["ink"], white = p["white"];
@@ -77,7 +77,7 @@ void drawJoystickBackground(Canvas& c, const SpriteSpec& s, const Palette& p) {
     }
 }
 
-void drawJoystickHandle(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawJoystickHandle(Canvas& c, const SpriteLook& s, const Palette& p) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double r = std::min(s.width, s.height) / 2.0 - std::min(s.width, s.height) * 0.08;
     const Rgba color = p[s.option("color", "coral")];
@@ -90,7 +90,7 @@ void drawJoystickHandle(Canvas& c, const SpriteSpec& s, const Palette& p) {
     c.stroke(knob, std::max(1.0, r * 0.05), shade(color, -0.4f));
 }
 
-void drawCrosshair(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawCrosshair(Canvas& c, const SpriteLook& s, const Palette& p) {
     const Vec2 m = {s.width / 2.0, s.height / 2.0};
     const double size = std::min(s.width, s.height);
     const Rgba ink = p["ink"], white = p["white"];
@@ -111,7 +111,7 @@ void drawCrosshair(Canvas& c, const SpriteSpec& s, const Palette& p) {
     c.paint(core, white);
 }
 
-void drawAdMarker(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawAdMarker(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba color = p[s.option("color", "orange")], white = p["white"], ink = p["ink"];
     const Path badge = roundedRect(w * 0.06, h * 0.14, w * 0.88, h * 0.66, w * 0.16);
@@ -134,7 +134,7 @@ void drawAdMarker(Canvas& c, const SpriteSpec& s, const Palette& p) {
     c.stroke(badge, w * 0.01, ink.withAlpha(0.3f));
 }
 
-void drawOverlay(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawOverlay(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const Rgba color = p[s.option("color", "ink")];
     const double alpha = optionNumber(s, "alpha", 0.6);
@@ -142,7 +142,7 @@ void drawOverlay(Canvas& c, const SpriteSpec& s, const Palette& p) {
            color.withAlpha(static_cast<float>(alpha)));
 }
 
-void drawPanel(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawPanel(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height, r = std::min(w, h) * 0.09, inset = std::min(w, h) * 0.025;
     const Rgba color = p[s.option("color", "ink")];
     const Path panel = roundedRect(inset, inset, w - 2 * inset, h - 2 * inset, r);
@@ -151,7 +151,7 @@ void drawPanel(Canvas& c, const SpriteSpec& s, const Palette& p) {
              Rgba{1, 1, 1, 0.22f});
 }
 
-void drawLogo(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawLogo(Canvas& c, const SpriteLook& s, const Palette& p) {
     // Three overlapping paint splats with a highlight each, like fresh paint thrown on a canvas.
     const double size = std::min(s.width, s.height);
     struct Blot {
@@ -184,7 +184,7 @@ void drawLogo(Canvas& c, const SpriteSpec& s, const Palette& p) {
     }
 }
 
-void drawSongButton(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawSongButton(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height, inset = h * 0.05;
     const Rgba card = p["white"], accent = p[s.option("color", "teal")];
     const Path shape = roundedRect(inset, inset * 0.6, w - 2 * inset, h - 2 * inset, h * 0.18);
@@ -199,7 +199,7 @@ void drawSongButton(Canvas& c, const SpriteSpec& s, const Palette& p) {
     c.stroke(shape, std::max(1.0, h * 0.012), shade(card, -0.22f));
 }
 
-void drawThumbnailFrame(Canvas& c, const SpriteSpec& s, const Palette& p) {
+void drawThumbnailFrame(Canvas& c, const SpriteLook& s, const Palette& p) {
     const double w = s.width, h = s.height;
     const double border = optionNumber(s, "border", 8);
     const Rgba color = p[s.option("color", "white")];

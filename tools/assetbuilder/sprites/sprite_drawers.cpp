@@ -12,11 +12,11 @@ std::optional<Drawer> drawerFor(const std::string& kind) {
     return std::nullopt;
 }
 
-draw::Canvas renderSprite(const SpriteSpec& spec, const Palette& palette, double scale) {
-    draw::Canvas canvas(scaledSize(spec.width, scale), scaledSize(spec.height, scale));
+draw::Canvas renderSprite(const SpriteLook& look, const Palette& palette, double scale) {
+    draw::Canvas canvas(scaledSize(look.width, scale), scaledSize(look.height, scale));
     canvas.setTransform(draw::Affine::scale(scale));
-    if (auto drawer = drawerFor(spec.kind)) {
-        (*drawer)(canvas, spec, palette);
+    if (auto drawer = drawerFor(look.kind)) {
+        (*drawer)(canvas, look, palette);
     }
     return canvas;
 }

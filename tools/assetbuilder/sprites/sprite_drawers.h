@@ -12,7 +12,7 @@
 
 namespace assets::sprites {
 
-using Drawer = void (*)(draw::Canvas& canvas, const SpriteSpec& spec, const Palette& palette);
+using Drawer = void (*)(draw::Canvas& canvas, const SpriteLook& look, const Palette& palette);
 
 // Absent for an unknown kind.
 std::optional<Drawer> drawerFor(const std::string& kind);
@@ -22,6 +22,6 @@ const std::map<std::string, Drawer>& gameDrawers();
 const std::map<std::string, Drawer>& interfaceDrawers();
 
 // A canvas of the sprite's size times `scale`, drawn. Throws when a colour or option is missing.
-draw::Canvas renderSprite(const SpriteSpec& spec, const Palette& palette, double scale = 1.0);
+draw::Canvas renderSprite(const SpriteLook& look, const Palette& palette, double scale = 1.0);
 
 }  // namespace assets::sprites

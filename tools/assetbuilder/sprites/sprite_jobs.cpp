@@ -16,7 +16,7 @@ constexpr const char* kVersion = "sprites-1";
 
 std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
     namespace fs = std::filesystem;
-    using assets::sprites::SpriteSpec;
+    using assets::sprites::SpriteLook;
     const fs::path source = ctx.contentDir / "sprites" / "sprites.json";
     assets::sprites::SpriteContent content;
     try {
@@ -33,30 +33,30 @@ std::vector<assets::AssetJob> spriteJobs(const assets::BuildContext& ctx) {
                               assets::fingerprintOfFile(source));
 
     std::vector<assets::AssetJob> jobs;
-    for (const SpriteSpec& spec : content.gameSprites) {
+    for (const SpriteLook& look : content.gameSprites) {
         assets::AssetJob job;
-        job.name = "Game-" + spec.name;
+        job.name = "Game-" + look.name;
         job.group = "sprites";
         job.fingerprint = fingerprint;
-        job.outputs = {fs::path("Resources/Game") / (spec.name + ".png")};
-        job.build = [spec, palette = content.palette, out = job.outputs[0]](const assets::BuildContext& c) {
+        job.outputs = {fs::path("Resources/Game") / (look.name + ".png")};
+        job.build = [look, palette = content.palette, out = job.outputs[0]](const assets::BuildContext& c) {
             return assets::writeOutput(c.outputDir / out,
-                                       assets::sprites::renderSprite(spec, palette).encodePng());
+                                       assets::sprites::renderSprite(look, palette).encodePng());
         };
         jobs.push_back(std::move(job));
     }
-    for (const SpriteSpec& spec : content.interfaceSprites) {
+    for (const SpriteLook& look : content.interfaceSprites) {
         assets::AssetJob job;
-        job.name = "Sprite-" + spec.name;
+        job.name = "Sprite-" + look.name;
         job.group = "sprites";
         job.fingerprint = fingerprint;
         for (const auto& sizeClass : content.sizeClasses) {
-            job.outputs.push_back(fs::path("Resources/Sprites") / sizeClass.folder / (spec.name + ".png"));
+            job.outputs.push_back(fs::path("Resources/Sprites") / sizeClass.folder / (look.name + ".png"));
         }
-        job.build = [spec, content, outs = job.outputs](const assets::BuildContext& c) {
+        job.build = [look, content, outs = job.outputs](const assets::BuildContext& c) {
             for (std::size_t i = 0; i < content.sizeClasses.size(); ++i) {
                 const auto canvas =
-                    assets::sprites::renderSprite(spec, content.palette, content.sizeClasses[i].scale);
+                    assets::sprites::renderSprite(look, content.palette, content.sizeClasses[i].scale);
                 if (!assets::writeOutput(c.outputDir / outs[i], canvas.encodePng())) {
                     return false;
                 }

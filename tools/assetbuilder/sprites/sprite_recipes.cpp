@@ -33,8 +33,8 @@ bool isPlainStem(const std::string& name) {
     return !name.empty() && name.find_first_of("/\\.") == std::string::npos;
 }
 
-SpriteSpec parseSprite(const nlohmann::json& j) {
-    SpriteSpec s;
+SpriteLook parseSprite(const nlohmann::json& j) {
+    SpriteLook s;
     s.name = j.at("name").get<std::string>();
     s.kind = j.at("kind").get<std::string>();
     const auto& size = j.at("size");
@@ -74,7 +74,7 @@ draw::Rgba Palette::operator[](const std::string& name) const {
     return it->second;
 }
 
-std::string SpriteSpec::option(const std::string& key, const std::string& fallback) const {
+std::string SpriteLook::option(const std::string& key, const std::string& fallback) const {
     auto it = options.find(key);
     return it == options.end() ? fallback : it->second;
 }
@@ -109,7 +109,7 @@ SpriteContent parseSpriteContent(const std::string& jsonText) {
             throw std::runtime_error("sprites.json: size class '" + c.folder +
                                      "' needs a plain folder and a scale of 0 to 8");
         }
-        for (const SpriteSpec& s : content.interfaceSprites) {
+        for (const SpriteLook& s : content.interfaceSprites) {
             const double w = s.width * c.scale, h = s.height * c.scale;
             if (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9) {
                 throw std::runtime_error("sprites.json: '" + s.name +

@@ -23,7 +23,7 @@ private:
     std::map<std::string, draw::Rgba> colors_;
 };
 
-struct SpriteSpec {
+struct SpriteLook {
     std::string name;  // output file stem
     std::string kind;  // which drawing makes it ("button", "cloud", ...)
     int width = 0;     // pixels at scale 1 (the 720 class for interface sprites)
@@ -41,8 +41,8 @@ struct SizeClass {
 
 struct SpriteContent {
     Palette palette;
-    std::vector<SpriteSpec> gameSprites;
-    std::vector<SpriteSpec> interfaceSprites;
+    std::vector<SpriteLook> gameSprites;
+    std::vector<SpriteLook> interfaceSprites;
     std::vector<SizeClass> sizeClasses;
 };
 
