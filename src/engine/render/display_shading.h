@@ -1,8 +1,8 @@
 // Shading of one set-up triangle into 8-bit buffers, over a range of rows: spans of up to 64
-// pixels are tested (stencil, depth), sampled into a small buffer of source colours, cut off
-// by alpha and blended two pixels at a time in 16-bit lanes. The common cases (flat colours,
-// screen-facing textured quads) take integer paths; perspective and gradients go through
-// floats. Internal to the render layer.
+// pixels are tested (stencil, depth; skipped where depth bounds or noted clears decide them),
+// given their source colours (display_sources.h) and cut off by alpha, then blended; spans that
+// replace every pixel are sampled straight into the target, and spans whose texels are all
+// transparent do nothing. Internal to the render layer.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +68,8 @@ struct PackedTriangle {
     BlendMode blend = BlendMode::Alpha;  // the draw's, or Opaque where alpha blending copies
     std::uint32_t solid = 0;             // the Solid colour
     bool opaqueColour = false;           // the flat colour's alpha is 1
-    bool modulate = false;               // Affine: the flat colour is not white
-    lanes::U16x8 factor{};               // Affine: the flat colour, 0..256 per channel
+    bool modulate = false;               // textured: the flat colour is not white
+    lanes::U16x8 factor{};               // textured: the flat colour, 0..256 per channel
     // The levels a triangle without perspective reads, chosen once as the float sampler does.
     const PackedLevel* first = nullptr;
     const PackedLevel* second = nullptr;  // trilinear between two levels

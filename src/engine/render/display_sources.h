@@ -1,31 +1,16 @@
 // The source colours of a span of 8-bit drawing: what each pixel brings before tests and
-// blending. Textured spans are sampled through 16.16 fixed-point coordinates and 8-bit
-// weights; perspective spans are cut into pieces short enough to be sampled the same way
-// (their texture coordinates, colours and mipmap levels checked against the exact values), and
-// only what cannot be made linear is computed pixel by pixel in floats. Internal to the render
-// layer.
+// blending. Textured spans read linearly (see display_filter.h); perspective rows and spans are
+// read linearly when their exact texture coordinates, colours and mipmap levels say they may
+// be, otherwise in shorter pieces, and only what cannot be made linear is computed pixel by
+// pixel in floats. Internal to the render layer.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/render/display_filter.h"
 #include "engine/render/display_shading.h"
 
 namespace engine::raster {
-
-// A texture read whose coordinates are linear in the pixel over a stretch of pixels: the levels
-// it reads (with the share of the second, 0..256, at the stretch's first and last pixel), and
-// texture coordinates (0..1) at the first pixel with their steps per pixel.
-struct LinearRead {
-    const PackedLevel* first = nullptr;
-    const PackedLevel* second = nullptr;
-    int weight0 = 0;
-    int weight1 = 0;
-    bool point = false;
-    float u = 0.0f;
-    float du = 0.0f;
-    float v = 0.0f;
-    float dv = 0.0f;
-};
 
 // Where a row of a triangle starts and its attribute values at that first pixel.
 struct Row {
@@ -64,9 +49,7 @@ SpanRead spanRead(const DrawCall& call, const PackedTriangle& triangle, const Ro
 // The read of `length` pixels from `offset` within a span of n.
 SpanRead subRead(const SpanRead& whole, int n, int offset, int length);
 
-// What every texel a span reads has in common, from the level's block counts: all alpha 0
-// (Clear), all alpha 255 (Solid), or neither (Mixed; also whenever the read is not linear).
-enum class Cover : std::uint8_t { Mixed, Clear, Solid };
+// What every texel a span reads has in common (Mixed whenever the read is not linear).
 Cover spanCover(const SpanRead& read, int n);
 
 // The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel;

@@ -1,6 +1,8 @@
 // Software renderer into a RenderTarget: textured, tinted triangles through a 4x4 matrix (left-
 // handed, clip z 0..1), perspective-correct, mipmapped by UV derivatives, with depth, blending and
 // a stencil for sprite masks; plus 2D helpers for the interface layer and texture resampling.
+// Float targets are drawn at once; 8-bit (display) targets record the draws and draw them in
+// row bands, in 8-bit arithmetic, when finished.
 #pragma once
 
 #include <array>
