@@ -120,20 +120,13 @@ Bounds MeshRenderer::bounds() const {
     return Bounds::fromMinMax(lo, hi);
 }
 
-void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
-    const Mat4 m = transform().localToWorldMatrix();
+void MeshRenderer::rebuildVertices(const Mat4& m) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     const Vec3 toLight = glm::normalize(Vec3(-0.4f, 0.7f, -0.6f));
     const bool lit = shape_ != PrimitiveShape::Quad;
-    DrawItem item;
-    Material& mat = material();
-    item.texture = mat.mainTexture();
-    item.state.texture = item.texture.get();
-    item.state.tint = mat.tint();
-    item.state.blend = mat.blend;
-    item.sortingOrder = sortingOrder;
     const auto& mesh = meshOf(shape_);
-    item.vertices.reserve(mesh.size());
+    cachedVertices_.clear();
+    cachedVertices_.reserve(mesh.size());
     for (const LocalVertex& lv : mesh) {
         Vertex v;
         v.position = Vec3(m * Vec4(lv.position, 1.0f));
@@ -143,8 +136,24 @@ void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
             const float shade = 0.5f + 0.5f * d;
             v.color = Color(shade, shade, shade, 1.0f);
         }
-        item.vertices.push_back(v);
+        cachedVertices_.push_back(v);
     }
+    cachedMatrix_ = m;
+}
+
+void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
+    const Mat4 m = transform().localToWorldMatrix();
+    if (cachedVertices_.empty() || m != cachedMatrix_) {
+        rebuildVertices(m);
+    }
+    DrawItem item;
+    Material& mat = material();
+    item.texture = mat.mainTexture();
+    item.state.texture = item.texture.get();
+    item.state.tint = mat.tint();
+    item.state.blend = mat.blend;
+    item.sortingOrder = sortingOrder;
+    item.vertices = cachedVertices_;
     out.push_back(std::move(item));
 }
 

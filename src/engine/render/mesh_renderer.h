@@ -17,7 +17,13 @@ public:
     void collectDraws(std::vector<DrawItem>& out) override;
 
 private:
+    // The world-space vertices of the last frame and the matrix they were made with: objects
+    // that did not move (hills, the easel) reuse them instead of transforming and lighting again.
+    void rebuildVertices(const Mat4& m);
+
     PrimitiveShape shape_;
+    Mat4 cachedMatrix_{0.0f};
+    std::vector<Vertex> cachedVertices_;
 };
 
 }  // namespace engine

@@ -79,6 +79,21 @@ TEST_F(DisplayFrameTest, AWindowFrameMatchesTheFloatFrame) {
     }
 }
 
+TEST_F(DisplayFrameTest, AMeshThatMovesIsDrawnWhereItIsNow) {
+    GameObject* ball = GameObject::find("ball");
+    ASSERT_NE(ball, nullptr);
+    RenderTarget before(90, 160);
+    render().renderScene(before);
+    ball->transform().setPosition({-2.5f, 0, 0});
+    RenderTarget after(90, 160);
+    render().renderScene(after);
+    EXPECT_NE(before.pixel(60, 80), after.pixel(60, 80)) << "the ball left the right of the centre";
+    ball->transform().setPosition({0, 0, 0});
+    RenderTarget back(90, 160);
+    render().renderScene(back);
+    EXPECT_EQ(back.pixel(60, 80), before.pixel(60, 80)) << "and is drawn there again when it returns";
+}
+
 TEST_F(DisplayFrameTest, AWindowGetsUpToFourThreadsAndHeadlessOne) {
     const auto cores = static_cast<int>(std::thread::hardware_concurrency());
     render().setDrawsWindow(true);
