@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace engine::sdl {
 namespace {
@@ -135,6 +136,9 @@ struct Backend::Impl {
     int nextFinger = 1;
     bool mouseDown = false;
     bool ok = false;
+    // Vsync was asked for but the renderer copies in software, which cannot wait for it: run()
+    // waits out the rest of each display refresh itself.
+    double pacedFrameSeconds = 0.0;
     std::string error;
     std::vector<double> frameTimes;
 
@@ -173,6 +177,13 @@ bool Backend::Impl::open(const WindowOptions& options) {
     if (!renderer) {
         error = SDL_GetError();
         return false;
+    }
+    SDL_RendererInfo info{};
+    if (options.vsync && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        const bool known = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0;
+        pacedFrameSeconds = 1.0 / (known ? mode.refresh_rate : 60);
     }
     resize();
     text = std::make_unique<TextRenderer>(options.fontFile);
@@ -399,6 +410,10 @@ void Backend::run(const std::function<bool()>& keepRunning, const std::function<
         present();
         impl_->frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         if (afterFrame) afterFrame();
+        if (impl_->pacedFrameSeconds > 0.0) {
+            const auto period = std::chrono::duration<double>(impl_->pacedFrameSeconds);
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(period));
+        }
     }
 }
 
