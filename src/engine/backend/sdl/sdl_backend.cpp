@@ -182,7 +182,8 @@ bool Backend::Impl::open(const WindowOptions& options) {
     if (options.vsync && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window);
-        const bool known = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0;
+        const bool known =
+            SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0;
         pacedFrameSeconds = 1.0 / (known ? mode.refresh_rate : 60);
     }
     resize();
