@@ -1,6 +1,9 @@
-// Cost of one software-drawn frame at 720 x 1280: a full-screen 1024 x 1024 textured quad, a
-// painting revealed through a sprite mask, and 48 alpha-blended sprites. The clear alone and
-// the full-screen quad alone run beside it as baselines.
+// Cost of software-drawn frames at 720 x 1280, into float targets (off-screen work, tests) and
+// 8-bit targets (what a window shows): BM_GameFrame is a level laid out as the game scene is,
+// with median and 99th-percentile frame times; BM_Frame an older, simpler frame (a 1024 x 1024
+// quad, a masked painting, 48 sprites); the clear and the full-screen quad alone as baselines.
+// Run: build/<preset>/bench/render_bench --benchmark_filter=GameFrame
+// (SC_RENDER_BENCH_PNG=name writes the last game frame of each run for a look).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,20 +75,25 @@ std::array<Vertex, 4> quad(float cx, float cy, float halfW, float halfH, float z
             Vertex{{cx + halfW, cy + halfH, z}, {1, 1}}, Vertex{{cx - halfW, cy + halfH, z}, {0, 1}}};
 }
 
+engine::ColorFormat formatArgument(std::int64_t eightBit) {
+    return eightBit != 0 ? engine::ColorFormat::Rgba8 : engine::ColorFormat::Float;
+}
+
 struct Frame {
-    RenderTarget target{kWidth, kHeight};
+    explicit Frame(engine::ColorFormat format = engine::ColorFormat::Float)
+        : target(kWidth, kHeight, format) {
+        const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        viewProjection = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
+                         glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    }
+
+    RenderTarget target;
     Rasterizer raster;
     std::shared_ptr<Texture2D> background = makeTexture(1024, FilterMode::Trilinear, noise);
     std::shared_ptr<Texture2D> painting = makeTexture(1024, FilterMode::Trilinear, noise);
     std::shared_ptr<Texture2D> mask = makeTexture(512, FilterMode::Bilinear, blobs);
     std::shared_ptr<Texture2D> sprite = makeTexture(256, FilterMode::Trilinear, disc);
-    glm::mat4 viewProjection;
-
-    Frame() {
-        const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
-        viewProjection = glm::perspectiveLH_ZO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
-                         glm::lookAtLH(glm::vec3(0, 0, -10), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    }
+    glm::mat4 viewProjection{1.0f};
 
     // At distance 20 the view is 23.1 units high and 13 wide.
     void drawBackground() {
@@ -123,35 +131,40 @@ struct Frame {
             spriteState.tint = Color(1, 1, 1, 0.5f + 0.01f * static_cast<float>(i));
             raster.drawQuad(target, viewProjection, quad(x, y, 0.8f, 0.8f, 4), spriteState);
         }
+        raster.finish(target);
     }
 };
 
+// Argument: 1 for an 8-bit target (whose depth and stencil clears are only noted).
 void BM_ClearOnly(benchmark::State& state) {
-    Frame frame;
+    Frame frame(formatArgument(state.range(0)));
     for (auto _ : state) {
         frame.target.clear(Color::black());
-        benchmark::DoNotOptimize(frame.target.colorBuffer().data());
+        frame.raster.finish(frame.target);
+        benchmark::DoNotOptimize(frame.target.pixel(0, 0));
     }
 }
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Argument: the background's filter mode (0 point, 1 bilinear, 2 trilinear).
+// Arguments: the background's filter mode (0 point, 1 bilinear, 2 trilinear), 8-bit target.
 void BM_FullScreenQuad(benchmark::State& state) {
-    Frame frame;
+    Frame frame(formatArgument(state.range(1)));
     frame.background->setFilterMode(static_cast<FilterMode>(state.range(0)));
     for (auto _ : state) {
         frame.target.clear(Color::black());
         frame.drawBackground();
-        benchmark::DoNotOptimize(frame.target.colorBuffer().data());
+        frame.raster.finish(frame.target);
+        benchmark::DoNotOptimize(frame.target.pixel(0, 0));
     }
     state.counters["px"] =
         static_cast<double>(frame.raster.stats().fragments) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FullScreenQuad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenQuad)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// Argument: rasterizer threads (the window backend may use several; tests use one).
+// Arguments: rasterizer threads (the window backend may use several; tests use one), 8-bit
+// target.
 void BM_Frame(benchmark::State& state) {
-    Frame frame;
+    Frame frame(formatArgument(state.range(1)));
     frame.raster.setThreadCount(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         frame.drawFrame();
@@ -160,7 +173,7 @@ void BM_Frame(benchmark::State& state) {
     state.counters["px"] =
         static_cast<double>(frame.raster.stats().fragments) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame)->ArgsProduct({{1, 2, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A level as the player sees it, laid out as the game scene is: a camera 11 degrees above the
 // canvas (so every quad is seen in slight perspective), a sky quad, three hills and a knoll as
@@ -442,8 +455,7 @@ void reportFrameTimes(benchmark::State& state, std::vector<double>& ms) {
 // Arguments: rasterizer threads, and the target (0: float, as off-screen work uses; 1: 8-bit,
 // as a window shows). Each iteration is one frame, finished as a window presents it.
 void BM_GameFrame(benchmark::State& state) {
-    const auto format = state.range(1) == 0 ? engine::ColorFormat::Float : engine::ColorFormat::Rgba8;
-    GameFrame frame(format);
+    GameFrame frame(formatArgument(state.range(1)));
     frame.raster.setThreadCount(static_cast<int>(state.range(0)));
     std::vector<double> ms;
     int index = 0;
