@@ -96,8 +96,12 @@ void blendAs(std::uint32_t* dst, const std::uint32_t* src, std::uint64_t mask, b
             blendTwo<Mode>(dst + j, src + j);
             continue;
         }
-        if (both & 1u) blendOne<Mode>(dst + j, src[j]);
-        if (both & 2u) blendOne<Mode>(dst + j + 1, src[j + 1]);
+        if (both & 1u) {
+            blendOne<Mode>(dst + j, src[j]);
+        }
+        if (both & 2u) {
+            blendOne<Mode>(dst + j + 1, src[j + 1]);
+        }
     }
     if (j < n && ((mask >> j) & 1u)) {
         blendOne<Mode>(dst + j, src[j]);

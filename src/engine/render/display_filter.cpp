@@ -108,11 +108,15 @@ constexpr std::int64_t kStrongMagnification = 0x1000;
 std::int64_t pixelsOnTexel(std::int64_t fx, std::int64_t x, const Axis& a) {
     constexpr std::int64_t kForever = std::int64_t{1} << 40;
     if (a.step > 0) {
-        if (x >= (a.max >> 16)) return kForever;
+        if (x >= (a.max >> 16)) {
+            return kForever;
+        }
         return (((x + 1) << 16) - fx + a.step - 1) / a.step;
     }
     if (a.step < 0) {
-        if (x <= 0) return kForever;
+        if (x <= 0) {
+            return kForever;
+        }
         return (fx - (x << 16)) / -a.step + 1;
     }
     return kForever;
@@ -338,9 +342,10 @@ Cover coverIn(const PackedLevel& level, const LinearRead& r, int n) {
     const int right = floorOf(std::max(x0, x1)) + 2;
     const int bottom = floorOf(std::min(y0, y1)) - 1;
     const int top = floorOf(std::max(y0, y1)) + 2;
-    if (level.clearIn(left, bottom, right, top)) return Cover::Clear;
-    if (level.solidIn(left, bottom, right, top)) return Cover::Solid;
-    return Cover::Mixed;
+    if (level.clearIn(left, bottom, right, top)) {
+        return Cover::Clear;
+    }
+    return level.solidIn(left, bottom, right, top) ? Cover::Solid : Cover::Mixed;
 }
 
 }  // namespace

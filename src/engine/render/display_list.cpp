@@ -186,14 +186,13 @@ void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangl
     Tests tests{call.depthTest, call.stencilTest != StencilTest::Off};
     if (state.depth && (call.depthWrite || call.depthTest)) {
         const float cleared = *state.depth;
-        if (call.depthWrite) {
-            writeDepth(buffers, band);
+        const bool partlyInFront = triangle.setup.zMin <= cleared && !(triangle.setup.zMax <= cleared);
+        if (call.depthWrite || partlyInFront) {
+            writeDepth(buffers, band);  // the pixels decide (or are written)
         } else if (triangle.setup.zMax <= cleared) {
-            tests.depth = false;
-        } else if (!(triangle.setup.zMin <= cleared)) {
-            return;
+            tests.depth = false;  // wholly in front
         } else {
-            writeDepth(buffers, band);
+            return;  // wholly behind
         }
     }
     if (state.stencil && (call.stencilWriteBits != 0 || tests.stencil)) {

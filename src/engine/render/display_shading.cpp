@@ -120,12 +120,16 @@ void writeDepth(float* depths, float z0, float dz, int k, std::uint64_t bits, in
                 continue;
             }
             for (int lane = 0; lane < 4; ++lane) {
-                if ((four >> lane) & 1u) depths[j + lane] = z[lane];
+                if ((four >> lane) & 1u) {
+                    depths[j + lane] = z[lane];
+                }
             }
         }
     }
     for (; j < n; ++j) {
-        if ((bits >> j) & 1u) depths[j] = z0 + dz * static_cast<float>(k + j);
+        if ((bits >> j) & 1u) {
+            depths[j] = z0 + dz * static_cast<float>(k + j);
+        }
     }
 }
 

@@ -215,7 +215,9 @@ void chooseAffineLevels(const DrawCall& call, PackedTriangle& t) {
 
 bool allLevelsOpaque(const PackedTexture& texture) {
     for (int i = 0; i < texture.levelCount(); ++i) {
-        if (!texture.level(i).opaque()) return false;
+        if (!texture.level(i).opaque()) {
+            return false;
+        }
     }
     return true;
 }

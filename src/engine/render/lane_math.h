@@ -134,9 +134,10 @@ inline U16x8 modulate(U16x8 v, U16x8 factor) {
     return (v * factor + 128) >> 8;
 }
 
-// An 8-bit weight 0..256 from a fraction 0..1.
+// An 8-bit weight 0..256 from a fraction 0..1 (never negative, so adding a half rounds).
 inline std::uint16_t weight(float t) {
-    return static_cast<std::uint16_t>(static_cast<int>(t * 256.0f + 0.5f));
+    return static_cast<std::uint16_t>(
+        static_cast<int>(t * 256.0f + 0.5f));  // NOLINT(bugprone-incorrect-roundings)
 }
 
 // Four channels of 0..255 as an 8-bit pixel.

@@ -127,7 +127,8 @@ void PackedTexture::countBlocks(int index, const RectInt& area) {
             const std::uint8_t mark = store.blocks[static_cast<std::size_t>(by) * level.blocksWide + bx];
             visible += mark & 1;
             seeThrough += (mark >> 1) & 1;
-            const auto at = static_cast<std::size_t>((by + 1) * row + bx + 1);
+            const std::size_t at = static_cast<std::size_t>(by + 1) * static_cast<std::size_t>(row) +
+                                   static_cast<std::size_t>(bx + 1);
             store.visibleSums[at] = store.visibleSums[at - row] + visible;
             store.seeThroughSums[at] = store.seeThroughSums[at - row] + seeThrough;
         }
@@ -150,7 +151,7 @@ lanes::U16x8 PackedTexture::sample(FilterMode mode, float u, float v, float lod)
             if (t <= 0.0f) {
                 return a;
             }
-            const lanes::U16x8 b = levels_[static_cast<std::size_t>(index + 1)].bilinear(u, v);
+            const lanes::U16x8 b = levels_[static_cast<std::size_t>(index) + 1].bilinear(u, v);
             return lanes::lerp256(a, b, lanes::splat(lanes::weight(t)));
         }
     }
