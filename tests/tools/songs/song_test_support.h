@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include "frontend/catalog/songs_list.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,33 +21,13 @@
 
 namespace songtest {
 
-// The catalog's 25 song identifiers, in catalog order.
+// The catalog's 25 song identifiers, in catalog order, read from the catalog itself.
 inline const std::array<std::string, 25>& songIds() {
-    static const std::array<std::string, 25> ids{"OdeToJoy_Beethoven_30s",
-                                                 "TwinkleTwinkle_Traditional_30s",
-                                                 "FlightOfTheBumblebee_RimskyKorsakov_30s",
-                                                 "CanonInD_Pachelbel_30s",
-                                                 "AirOnTheGString_Bach_30s",
-                                                 "AmazingGrace_Traditional_30s",
-                                                 "BlueDanube_Strauss_30s",
-                                                 "BridalChorus_Wagner_30s",
-                                                 "CanCan_Offenbach_30s",
-                                                 "ClairDeLune_Debussy_30s",
-                                                 "EineKleineNachtmusik_Mozart_30s",
-                                                 "FurElise_Beethoven_30s",
-                                                 "Greensleeves_Traditional_30s",
-                                                 "Habanera_Bizet_30s",
-                                                 "HallOfTheMountainKing_Grieg_30s",
-                                                 "HungarianDance_Brahms_30s",
-                                                 "JingleBells_Pierpont_30s",
-                                                 "MinuteWaltz_Chopin_30s",
-                                                 "MorningMood_Grieg_30s",
-                                                 "RondoAllaTurca_Mozart_30s",
-                                                 "ScarboroughFair_Traditional_30s",
-                                                 "Spring_Vivaldi_30s",
-                                                 "SugarPlumFairy_Tchaikovsky_30s",
-                                                 "TheSwan_SaintSaens_30s",
-                                                 "WilliamTell_Rossini_30s"};
+    static const std::array<std::string, 25> ids = [] {
+        std::array<std::string, 25> out;
+        for (int i = 0; i < 25; ++i) out[static_cast<std::size_t>(i)] = SongsList::getSongAt(i);
+        return out;
+    }();
     return ids;
 }
 
