@@ -21,6 +21,9 @@ struct GameOptions {
     std::optional<double> screenshotAfterSeconds;
     std::optional<double> quitAfterSeconds;
     std::filesystem::path screenshotAfterFile;
+    int windowWidth = 0;  // 0: the default window size
+    int windowHeight = 0;
+    std::filesystem::path frameTimes;  // windowed: the frame-time report (JSON)
 };
 
 // The writable folder: --data-dir, else SPLASHCANVAS_DATA_DIR, else $XDG_DATA_HOME/splashcanvas,

@@ -1,5 +1,6 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
+#include "app/game/frame_time_report.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/level_run.h"
@@ -95,6 +96,22 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
     return 0;
 }
 
+int writeFrameTimes(const std::filesystem::path& file, const engine::sdl::Backend& backend,
+                    const engine::Engine& engine) {
+    const auto report =
+        app::frameTimeReport(backend.frameTimes(), engine.screenWidth(), engine.screenHeight());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << report.toJson() << "\n";
+    if (!out) {
+        std::cerr << "The frame times could not be written: " << file.string() << "\n";
+        return 1;
+    }
+    std::cout << report.frames << " frames at " << report.width << " x " << report.height << ": median "
+              << engine::toText(static_cast<float>(report.total.median)) << " ms, 99th percentile "
+              << engine::toText(static_cast<float>(report.total.p99)) << " ms\n";
+    return 0;
+}
+
 int runWindowed(const app::GameOptions& options) {
     engine::EngineConfig config = makeConfig(options);
     config.headless = false;
@@ -105,13 +122,23 @@ int runWindowed(const app::GameOptions& options) {
     ads.setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+    }
     engine::sdl::Backend backend(engine, window);
     if (!backend.ok()) {
         std::cerr << "The window could not be opened: " << backend.error() << "\n";
         return 1;
     }
     addScenes(engine);
-    if (!options.song.empty()) {
+    GameViewController* level = nullptr;
+    if (options.autoplay) {
+        // The pilot plays the stored (or given) song's level, and the run ends with its result.
+        app::LevelRunOptions run;
+        run.song = options.song;
+        level = app::startLevel(engine, run);
+    } else if (!options.song.empty()) {
         engine::StoredSettings::setString("SONG", options.song);
         engine.loadScene(app::kGameScene);
     } else {
@@ -123,6 +150,7 @@ int runWindowed(const app::GameOptions& options) {
     backend.run(
         [&] {
             if (options.quitAfterSeconds) return engine.clock().unscaledTime() < *options.quitAfterSeconds;
+            if (level && app::resultShown(level)) return false;
             return !(options.screenshotAfterSeconds && shot);
         },
         [&] {
@@ -133,6 +161,7 @@ int runWindowed(const app::GameOptions& options) {
                     engine::concat("Window screenshot written to ", options.screenshotAfterFile.string()));
             }
         });
+    if (!options.frameTimes.empty()) return writeFrameTimes(options.frameTimes, backend, engine);
     return 0;
 }
 
@@ -143,13 +172,19 @@ int main(int argc, char** argv) {
     CLI::App cli{"Splash Canvas"};
     cli.add_flag("--headless", options.headless, "Run without a window");
     cli.add_option("--song", options.song, "Song identifier to play");
-    cli.add_flag("--autoplay", options.autoplay, "Let the pilot play");
+    cli.add_flag("--autoplay", options.autoplay, "Let the pilot play (in a window: the level of --song, then quit)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_option("--frames", options.frames, "Frames to run (headless)");
     cli.add_option("--screenshot", options.screenshot, "Write the final picture to this PNG file");
     cli.add_option("--report", options.report, "Write a JSON report to this file");
     cli.add_option("--data-dir", options.dataDir, "Writable folder");
     cli.add_option("--assets", options.assetsDir, "Folder of the built assets");
+    cli.add_option("--frame-times", options.frameTimes,
+                   "Window: write the frame times (median, 99th percentile) to this JSON file at the end");
+    std::vector<int> windowSize;
+    cli.add_option("--window-size", windowSize, "Window size in screen points: --window-size W H")
+        ->expected(2)
+        ->check(CLI::PositiveNumber);
     double quitAfter = -1;
     cli.add_option("--quit-after", quitAfter, "Close the window after S seconds");
     std::vector<std::string> after;
@@ -166,6 +201,10 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         if (quitAfter >= 0) options.quitAfterSeconds = quitAfter;
+        if (windowSize.size() == 2) {
+            options.windowWidth = windowSize[0];
+            options.windowHeight = windowSize[1];
+        }
         if (!after.empty()) {
             options.screenshotAfterSeconds = std::stod(after.at(0));
             options.screenshotAfterFile = after.at(1);

@@ -140,7 +140,7 @@ struct Backend::Impl {
     // waits out the rest of each display refresh itself.
     double pacedFrameSeconds = 0.0;
     std::string error;
-    std::vector<double> frameTimes;
+    std::vector<Backend::FrameTime> frameTimes;
 
     explicit Impl(Engine& e) : engine(e) {}
 
@@ -368,7 +368,7 @@ Backend::~Backend() { impl_->close(); }
 
 bool Backend::ok() const { return impl_->ok; }
 const std::string& Backend::error() const { return impl_->error; }
-const std::vector<double>& Backend::frameTimes() const { return impl_->frameTimes; }
+const std::vector<Backend::FrameTime>& Backend::frameTimes() const { return impl_->frameTimes; }
 
 bool Backend::pumpEvents() {
     bool running = true;
@@ -380,7 +380,11 @@ bool Backend::pumpEvents() {
 void Backend::present() {
     Impl& d = *impl_;
     if (!d.texture || !d.target) return;
-    const std::vector<std::uint32_t>& frame = d.target->packedColorBuffer();  // finishes drawing
+    copyToWindow(d.target->packedColorBuffer());  // finishes drawing first
+}
+
+void Backend::copyToWindow(const std::vector<std::uint32_t>& frame) {
+    Impl& d = *impl_;
     const int w = d.width;
     const int h = d.height;
     void* pixels = nullptr;
@@ -400,6 +404,9 @@ void Backend::present() {
 
 void Backend::run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
     using Clock = std::chrono::steady_clock;
+    auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
     auto last = Clock::now();
     impl_->frameTimes.clear();
     while (pumpEvents()) {
@@ -408,8 +415,19 @@ void Backend::run(const std::function<bool()>& keepRunning, const std::function<
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         impl_->engine.runFrame(dt);
-        present();
-        impl_->frameTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        const auto ran = Clock::now();
+        FrameTime time;
+        time.engine = milliseconds(now, ran);
+        if (impl_->texture && impl_->target) {
+            const std::vector<std::uint32_t>& frame = impl_->target->packedColorBuffer();
+            const auto drawn = Clock::now();
+            copyToWindow(frame);
+            const auto shown = Clock::now();
+            time.drawing = milliseconds(ran, drawn);
+            time.presenting = milliseconds(drawn, shown);
+        }
+        time.total = milliseconds(now, Clock::now());
+        impl_->frameTimes.push_back(time);
         if (afterFrame) afterFrame();
         if (impl_->pacedFrameSeconds > 0.0) {
             const auto period = std::chrono::duration<double>(impl_->pacedFrameSeconds);

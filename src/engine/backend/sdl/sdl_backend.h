@@ -10,10 +10,12 @@
 
 #include "engine/core/engine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -48,10 +50,20 @@ public:
     // Writes what the window shows now as PNG.
     bool saveWindowScreenshot(const std::filesystem::path& path);
 
-    // Frame times of the last run, in milliseconds (for measuring).
-    const std::vector<double>& frameTimes() const;
+    // Where each frame of the last run went, in milliseconds (for measuring): the engine's
+    // frame (behaviours, physics, the scene and interface handed to the rasterizer), the rest of
+    // the drawing, and the copy into the window with its presentation.
+    struct FrameTime {
+        double total = 0.0;
+        double engine = 0.0;
+        double drawing = 0.0;
+        double presenting = 0.0;
+    };
+    const std::vector<FrameTime>& frameTimes() const;
 
 private:
+    void copyToWindow(const std::vector<std::uint32_t>& frame);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,37 @@
+// Frame times of a windowed run, summed up for review: the median, the 99th percentile and the
+// worst frame, overall and for each part of a frame.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_backend.h"
+
+namespace app {
+
+struct Spread {
+    double median = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+};
+
+// Nearest-rank percentiles of `values` (all zero when there are none).
+Spread spreadOf(std::vector<double> values);
+
+struct FrameTimeReport {
+    int frames = 0;
+    int width = 0;
+    int height = 0;
+    Spread total;
+    Spread engine;
+    Spread drawing;
+    Spread presenting;
+
+    std::string toJson() const;
+};
+
+FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTime>& times, int width,
+                                int height);
+
+}  // namespace app
