@@ -35,6 +35,7 @@ std::string FrameTimeReport::toJson() const {
     j["engine"] = app::toJson(engine);
     j["drawing"] = app::toJson(drawing);
     j["presenting"] = app::toJson(presenting);
+    j["redrawnShare"] = app::toJson(redrawn);
     return j.dump(2);
 }
 
@@ -54,6 +55,7 @@ FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTim
     r.engine = part(&engine::sdl::Backend::FrameTime::engine);
     r.drawing = part(&engine::sdl::Backend::FrameTime::drawing);
     r.presenting = part(&engine::sdl::Backend::FrameTime::presenting);
+    r.redrawn = part(&engine::sdl::Backend::FrameTime::redrawn);
     return r;
 }
 

@@ -27,6 +27,7 @@ struct FrameTimeReport {
     Spread engine;
     Spread drawing;
     Spread presenting;
+    Spread redrawn;  // share of the pixels drawn again
 
     std::string toJson() const;
 };

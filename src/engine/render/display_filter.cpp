@@ -236,8 +236,14 @@ void bilinearSpan(const PackedTriangle& t, const PackedLevel& level, Axis ax, Ax
 
 // Two levels mixed (trilinear), two pixels at a time, the mix stepping from one end of the span
 // to the other.
+// The mix's 16.16 share of the second level at the first pixel and its step per pixel.
+struct Mix {
+    std::int64_t weight = 0;
+    std::int64_t step = 0;
+};
+
 template <bool Modulate, bool Clamp>
-void trilinearSpan(const PackedTriangle& t, const LinearRead& c, const Axis (&axes)[4], int n,
+void trilinearSpan(const PackedTriangle& t, const LinearRead& c, const Axis (&axes)[4], Mix mix, int n,
                    std::uint32_t* out) {
     const PackedLevel& first = *c.first;
     const PackedLevel& second = *c.second;
@@ -249,8 +255,8 @@ void trilinearSpan(const PackedTriangle& t, const LinearRead& c, const Axis (&ax
     std::int64_t fy = ay.start;
     std::int64_t gx = bx.start;
     std::int64_t gy = by.start;
-    std::int64_t weight = (std::int64_t{c.weight0} << 16) + 0x8000;
-    const std::int64_t weightStep = n > 1 ? ((std::int64_t{c.weight1} - c.weight0) << 16) / (n - 1) : 0;
+    std::int64_t weight = mix.weight;
+    const std::int64_t weightStep = mix.step;
     int j = 0;
     for (; j + 1 < n; j += 2) {
         const U16x8 a = sumPair(
@@ -275,39 +281,49 @@ void trilinearSpan(const PackedTriangle& t, const LinearRead& c, const Axis (&ax
     }
 }
 
+// The axis moved on by `pixels` steps: exactly where stepping there would bring it.
+Axis advanced(Axis a, int pixels) {
+    a.start += a.step * pixels;
+    return a;
+}
+
 template <bool Modulate>
-void sampleLinearAs(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+void sampleLinearAs(const PackedTriangle& t, const LinearRead& c, int n, int from, int count,
+                    std::uint32_t* out) {
     const PackedLevel& level = *c.first;
-    const Axis ax = makeAxis(c.u, c.du, level.fw, c.point);
-    const Axis ay = makeAxis(c.v, c.dv, level.fh, c.point);
+    const Axis ax = advanced(makeAxis(c.u, c.du, level.fw, c.point), from);
+    const Axis ay = advanced(makeAxis(c.v, c.dv, level.fh, c.point), from);
     if (c.point) {
-        pointSpan<Modulate>(t, level, ax, ay, n, out);
+        pointSpan<Modulate>(t, level, ax, ay, count, out);
         return;
     }
     if (!c.second) {
-        if (inside(ax, n) && inside(ay, n)) {
-            bilinearSpan<Modulate, false>(t, level, ax, ay, n, out);
+        if (inside(ax, count) && inside(ay, count)) {
+            bilinearSpan<Modulate, false>(t, level, ax, ay, count, out);
         } else {
-            bilinearSpan<Modulate, true>(t, level, ax, ay, n, out);
+            bilinearSpan<Modulate, true>(t, level, ax, ay, count, out);
         }
         return;
     }
-    const Axis axes[4] = {ax, ay, makeAxis(c.u, c.du, c.second->fw, false),
-                          makeAxis(c.v, c.dv, c.second->fh, false)};
-    if (inside(axes[0], n) && inside(axes[1], n) && inside(axes[2], n) && inside(axes[3], n)) {
-        trilinearSpan<Modulate, false>(t, c, axes, n, out);
+    const Axis axes[4] = {ax, ay, advanced(makeAxis(c.u, c.du, c.second->fw, false), from),
+                          advanced(makeAxis(c.v, c.dv, c.second->fh, false), from)};
+    Mix mix;
+    mix.step = n > 1 ? ((std::int64_t{c.weight1} - c.weight0) << 16) / (n - 1) : 0;
+    mix.weight = (std::int64_t{c.weight0} << 16) + 0x8000 + mix.step * from;
+    if (inside(axes[0], count) && inside(axes[1], count) && inside(axes[2], count) && inside(axes[3], count)) {
+        trilinearSpan<Modulate, false>(t, c, axes, mix, count, out);
     } else {
-        trilinearSpan<Modulate, true>(t, c, axes, n, out);
+        trilinearSpan<Modulate, true>(t, c, axes, mix, count, out);
     }
 }
 
 }  // namespace
 
-void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, std::uint32_t* out) {
+void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, int from, int count, std::uint32_t* out) {
     if (t.modulate) {
-        sampleLinearAs<true>(t, c, n, out);
+        sampleLinearAs<true>(t, c, n, from, count, out);
     } else {
-        sampleLinearAs<false>(t, c, n, out);
+        sampleLinearAs<false>(t, c, n, from, count, out);
     }
 }
 

@@ -25,8 +25,14 @@ struct LinearRead {
     float dv = 0.0f;
 };
 
-// The filtered texels of n pixels, times the triangle's flat colour when it has one to apply.
-void sampleLinear(const PackedTriangle& triangle, const LinearRead& read, int n, std::uint32_t* out);
+// The filtered texels of pixels [from, from + count) of a read of n pixels, times the
+// triangle's flat colour when it has one to apply. Each pixel comes out exactly as a read of all
+// n gives it, so parts of a stretch can be drawn at different times.
+void sampleLinear(const PackedTriangle& triangle, const LinearRead& read, int n, int from, int count,
+                  std::uint32_t* out);
+inline void sampleLinear(const PackedTriangle& triangle, const LinearRead& read, int n, std::uint32_t* out) {
+    sampleLinear(triangle, read, n, 0, n, out);
+}
 
 // The pixels [i0, i0 + n) of a read that covers `length` pixels from its first one.
 LinearRead part(const LinearRead& whole, int length, int i0, int n);

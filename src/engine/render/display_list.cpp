@@ -1,17 +1,147 @@
 #include "engine/render/display_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/raster_workers.h"
 
 namespace engine::raster {
 
+namespace {
+
+// Fingerprints: 64-bit words folded in one at a time, well enough mixed that two different
+// tiles agreeing by chance is out of the question in practice.
+constexpr std::uint64_t kSeed = 0x243F6A8885A308D3ull;
+
+inline std::uint64_t fold(std::uint64_t h, std::uint64_t word) {
+    h ^= word * 0x9E3779B97F4A7C15ull;
+    h = (h << 27) | (h >> 37);
+    return h * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull;
+}
+
+template <typename T>
+std::uint64_t foldBytes(std::uint64_t h, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    unsigned char bytes[(sizeof(T) + 7) / 8 * 8] = {};
+    std::memcpy(bytes, &value, sizeof(T));
+    for (std::size_t i = 0; i < sizeof bytes; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        h = fold(h, word);
+    }
+    return h;
+}
+
+std::uint64_t hashCall(const DrawCall& call) {
+    std::uint64_t h = kSeed;
+    h = fold(h, static_cast<std::uint64_t>(call.blend) | std::uint64_t{call.depthTest} << 8 |
+                    std::uint64_t{call.depthWrite} << 9 | std::uint64_t{call.colorWrite} << 10 |
+                    std::uint64_t{call.hasCutoff} << 11 | std::uint64_t{call.stencilWriteBits} << 16 |
+                    static_cast<std::uint64_t>(call.stencilTest) << 24 |
+                    std::uint64_t{call.stencilReadBits} << 32 | static_cast<std::uint64_t>(call.filter) << 40);
+    h = fold(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(call.cutoffLimit)));
+    h = fold(h, call.texture ? call.texture->source() : 0);
+    h = foldBytes(h, call.textureWidth);
+    h = foldBytes(h, call.textureHeight);
+    return foldBytes(h, call.clip);
+}
+
+}  // namespace
+
+std::uint64_t DisplayList::hashClear(const Clear& clear) {
+    std::uint64_t h = fold(kSeed, 0xC1EA5ull);
+    h = fold(h, clear.color ? 0x100000000ull | *clear.color : 0);
+    h = fold(h, clear.depth ? 0x100000000ull | std::bit_cast<std::uint32_t>(*clear.depth) : 0);
+    return fold(h, clear.stencil ? 0x100ull | *clear.stencil : 0);
+}
+
+namespace {
+
+// Bits [from, to) of a column mask.
+inline std::uint64_t columnBits(int from, int to) {
+    const std::uint64_t upTo = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+    return upTo & ~((std::uint64_t{1} << from) - 1);
+}
+
+// Calls f(x0, x1) for the pixel columns [x0, x1) of each run of set tile columns.
+template <typename F>
+void forEachRun(std::uint64_t columns, int tileShift, int width, F&& f) {
+    while (columns != 0) {
+        const int first = std::countr_zero(columns);
+        const int count = std::countr_one(columns >> first);
+        f(first << tileShift, std::min(width, (first + count) << tileShift));
+        columns &= ~columnBits(first, first + count);
+    }
+}
+
+}  // namespace
+
 DisplayList::DisplayList(int width, int height) : width_(width), height_(height) {
     const int bands = (height + kBandRows - 1) / kBandRows;
     bins_.resize(static_cast<std::size_t>(bands));
     bands_.resize(static_cast<std::size_t>(bands));
+    // Tiles as wide as the depth tiles or wider, and no more than 64 of them across, so a band's
+    // fit in one mask.
+    while (((width - 1) >> tileShift_) + 1 > 64) {
+        ++tileShift_;
+    }
+    tilesWide_ = ((width - 1) >> tileShift_) + 1;
+    tileHashes_.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(tilesWide_), 0);
+    drawnTiles_.assign(static_cast<std::size_t>(bands), 0);
     forgetDepthBounds();
+}
+
+std::uint64_t DisplayList::allColumns() const {
+    return columnBits(0, tilesWide_);
+}
+
+void DisplayList::forgetTiles() {
+    tilesKnown_ = false;
+    std::fill(drawnTiles_.begin(), drawnTiles_.end(), allColumns());
+}
+
+std::vector<RectInt> DisplayList::takeDrawnAreas() {
+    std::vector<RectInt> areas;
+    std::vector<std::size_t> open;  // areas that reach the band before, by run
+    for (std::size_t band = 0; band < drawnTiles_.size(); ++band) {
+        int first = 0;
+        const int rows = rowsOf(static_cast<int>(band), first);
+        std::vector<std::size_t> next;
+        forEachRun(drawnTiles_[band], tileShift_, width_, [&](int x0, int x1) {
+            for (const std::size_t i : open) {
+                RectInt& a = areas[i];
+                if (a.x == x0 && a.xMax() == x1 && a.yMax() == first) {
+                    a.height += rows;
+                    next.push_back(i);
+                    return;
+                }
+            }
+            areas.push_back({x0, first, x1 - x0, rows});
+            next.push_back(areas.size() - 1);
+        });
+        open = std::move(next);
+        drawnTiles_[band] = 0;
+    }
+    return areas;
+}
+
+void DisplayList::setReuseTiles(bool reuse) {
+    reuse_ = reuse;
+    tilesKnown_ = false;
+    // Fingerprints of what is already pending.
+    callHashes_.clear();
+    clearHashes_.clear();
+    if (reuse) {
+        for (const DrawCall& call : calls_) {
+            callHashes_.push_back(hashCall(call));
+        }
+        for (const Clear& clear : clears_) {
+            clearHashes_.push_back(hashClear(clear));
+        }
+    }
 }
 
 std::uint32_t DisplayList::addCall(const DrawState& state, const RectInt& clip,
@@ -24,6 +154,9 @@ std::uint32_t DisplayList::addCall(const DrawState& state, const RectInt& clip,
     }
     calls_.push_back(makeDrawCall(state, std::move(texture), filter, tw, th));
     calls_.back().clip = clip;
+    if (reuse_) {
+        callHashes_.push_back(hashCall(calls_.back()));
+    }
     return static_cast<std::uint32_t>(calls_.size() - 1);
 }
 
@@ -33,12 +166,15 @@ void DisplayList::addTriangle(std::uint32_t call, const Corner& a, const Corner&
 }
 
 // Sets every recorded triangle up, in pieces that threads take as they come free; returns how
-// many cover pixels.
+// many cover pixels. Reusing tiles, each triangle's fingerprint is taken here too.
 std::uint64_t DisplayList::setUp(Workers* workers) {
     constexpr int kPiece = 256;
     const auto count = recorded_.size();
     triangles_.resize(count);
     drawn_.assign(count, 0);
+    if (reuse_) {
+        triangleHashes_.resize(count);
+    }
     auto job = [&](int piece) {
         const std::size_t end = std::min(count, static_cast<std::size_t>(piece + 1) * kPiece);
         for (std::size_t i = static_cast<std::size_t>(piece) * kPiece; i < end; ++i) {
@@ -50,6 +186,13 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
                               t.setup)) {
                 prepareTriangle(call, t);
                 drawn_[i] = 1;
+            }
+            if (reuse_) {
+                std::uint64_t h = callHashes_[r.call];
+                for (const Corner& corner : r.corners) {
+                    h = foldBytes(h, corner);
+                }
+                triangleHashes_[i] = h;
             }
         }
     };
@@ -84,9 +227,42 @@ void DisplayList::fileIntoBands() {
     }
 }
 
+// What each draw's texture changed since the last run drew it (a texture drawn in several states
+// in one run counts as changed everywhere), and the versions this run draws, for the next one.
+void DisplayList::noteTextureChanges() {
+    callChanges_.assign(calls_.size(), {});
+    std::unordered_map<std::uint64_t, SeenTexture> now;
+    for (const DrawCall& call : calls_) {
+        if (!call.texture) {
+            continue;
+        }
+        const auto [it, added] = now.try_emplace(call.texture->source(), SeenTexture{call.texture->version()});
+        if (!added && it->second.version != call.texture->version()) {
+            it->second.severalVersions = true;
+        }
+    }
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        const DrawCall& call = calls_[i];
+        if (!call.texture) {
+            continue;
+        }
+        PackedTexture::Changes& changes = callChanges_[i];
+        const auto before = seen_.find(call.texture->source());
+        if (before == seen_.end() || before->second.severalVersions ||
+            now[call.texture->source()].severalVersions) {
+            changes.any = true;
+            changes.everywhere = true;
+        } else {
+            changes = call.texture->changesSince(before->second.version);
+        }
+    }
+    seen_ = std::move(now);
+}
+
 void DisplayList::addClear(std::optional<Color> color, std::optional<float> depth,
                            std::optional<std::uint8_t> stencil) {
-    if (color && depth && stencil) {
+    const bool full = color && depth && stencil;
+    if (full) {
         reset();  // nothing drawn before can show through
     }
     Clear clear;
@@ -96,6 +272,12 @@ void DisplayList::addClear(std::optional<Color> color, std::optional<float> dept
     clear.depth = depth;
     clear.stencil = stencil;
     clears_.push_back(clear);
+    if (reuse_) {
+        clearHashes_.push_back(hashClear(clear));
+    }
+    if (full && sequence_.empty()) {
+        startsCleared_ = true;
+    }
     sequence_.push_back(kClearFlag | static_cast<std::uint32_t>(clears_.size() - 1));
 }
 
@@ -112,6 +294,9 @@ DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* worke
     Counts counts;
     counts.triangles = setUp(workers);
     fileIntoBands();
+    if (reuse_) {
+        noteTextureChanges();
+    }
     PackedBuffers buffers = target;
     buffers.nearestDepths = nearestDepths_.data();
     std::vector<std::uint64_t> written(bins_.size(), 0);
@@ -124,6 +309,9 @@ DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* worke
             job(band);
         }
     }
+    // What the buffers hold now follows from this run's fingerprints only when it started from
+    // a full clear.
+    tilesKnown_ = reuse_ && startsCleared_;
     reset();
     for (std::uint64_t n : written) {
         counts.fragments += n;
@@ -141,6 +329,11 @@ void DisplayList::reset() {
     for (auto& bin : bins_) {
         bin.clear();
     }
+    callHashes_.clear();
+    clearHashes_.clear();
+    triangleHashes_.clear();
+    callChanges_.clear();
+    startsCleared_ = false;
 }
 
 int DisplayList::rowsOf(int band, int& first) const {
@@ -148,25 +341,145 @@ int DisplayList::rowsOf(int band, int& first) const {
     return std::min(kBandRows, height_ - first);
 }
 
+// The band's tile columns to draw: all, unless tiles are reused; then those whose fingerprint
+// differs from the last run's or whose textures changed where they read them. The band's new
+// fingerprints replace the old ones.
+std::uint64_t DisplayList::tilesToDraw(int band) {
+    const std::uint64_t all = allColumns();
+    if (!reuse_ || !startsCleared_) {
+        return all;
+    }
+    std::uint64_t hashes[64];
+    std::fill_n(hashes, tilesWide_, kSeed);
+    const auto& bin = bins_[static_cast<std::size_t>(band)];
+    for (const std::uint32_t entry : bin) {
+        if (entry & kClearFlag) {
+            const std::uint64_t h = clearHashes_[entry & ~kClearFlag];
+            for (int c = 0; c < tilesWide_; ++c) {
+                hashes[c] = fold(hashes[c], h);
+            }
+            continue;
+        }
+        const Setup& s = triangles_[entry].setup;
+        const std::uint64_t h = triangleHashes_[entry];
+        const auto last = static_cast<int>(s.px1 >> tileShift_);
+        for (auto c = static_cast<int>(s.px0 >> tileShift_); c <= last; ++c) {
+            hashes[c] = fold(hashes[c], h);
+        }
+    }
+    std::uint64_t* stored = tileHashes_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
+    std::uint64_t columns = 0;
+    for (int c = 0; c < tilesWide_; ++c) {
+        if (!tilesKnown_ || hashes[c] != stored[c]) {
+            columns |= std::uint64_t{1} << c;
+        }
+        stored[c] = hashes[c];
+    }
+    if (columns == all) {
+        return all;
+    }
+    for (const std::uint32_t entry : bin) {
+        if ((entry & kClearFlag) || !callChanges_[triangles_[entry].call].any) {
+            continue;
+        }
+        const Setup& s = triangles_[entry].setup;
+        const auto last = static_cast<int>(s.px1 >> tileShift_);
+        for (auto c = static_cast<int>(s.px0 >> tileShift_); c <= last; ++c) {
+            if (!(columns >> c & 1u) && readsChangedTexels(triangles_[entry], band, c)) {
+                columns |= std::uint64_t{1} << c;
+            }
+        }
+    }
+    return columns;
+}
+
+// Whether the triangle's pixels in tile (band, column) may read texels its texture changed: the
+// texture coordinates at the corners of that part bound what it reads (perspective keeps lines
+// straight), widened by two texels for filtering and rounding.
+bool DisplayList::readsChangedTexels(const PackedTriangle& t, int band, int column) const {
+    const PackedTexture::Changes& changes = callChanges_[t.call];
+    if (changes.everywhere) {
+        return true;
+    }
+    const Setup& s = t.setup;
+    const std::int64_t x0 = std::max<std::int64_t>(s.px0, std::int64_t{column} << tileShift_);
+    const std::int64_t x1 = std::min<std::int64_t>(s.px1, ((std::int64_t{column} + 1) << tileShift_) - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(s.py0, std::int64_t{band} * kBandRows);
+    const std::int64_t y1 = std::min<std::int64_t>(s.py1, (std::int64_t{band} + 1) * kBandRows - 1);
+    if (x0 > x1 || y0 > y1) {
+        return false;
+    }
+    const DrawCall& call = calls_[t.call];
+    float u0 = std::numeric_limits<float>::infinity();
+    float v0 = u0;
+    float u1 = -u0;
+    float v1 = -u0;
+    for (const std::int64_t x : {x0, x1}) {
+        for (const std::int64_t y : {y0, y1}) {
+            const float rx = static_cast<float>(x) + 0.5f - s.ox;
+            const float ry = static_cast<float>(y) + 0.5f - s.oy;
+            const float q = s.perspective ? s.q.at(rx, ry) : 1.0f;
+            const float u = s.u.at(rx, ry) / q * call.textureWidth;
+            const float v = s.v.at(rx, ry) / q * call.textureHeight;
+            if (!(q > 0.0f) || !std::isfinite(u) || !std::isfinite(v)) {
+                return true;
+            }
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+    }
+    // Clamped addressing: coordinates beyond the edge read the edge texels.
+    auto texel = [](float value, float size, int margin) {
+        const float clamped = std::clamp(value, -4.0f, size + 4.0f);
+        return std::clamp(static_cast<int>(std::floor(clamped)) + margin, 0, static_cast<int>(size) - 1);
+    };
+    const int tx0 = texel(u0, call.textureWidth, -2);
+    const int tx1 = texel(u1, call.textureWidth, 2);
+    const int ty0 = texel(v0, call.textureHeight, -2);
+    const int ty1 = texel(v1, call.textureHeight, 2);
+    return !RectInt::intersect(changes.area, {tx0, ty0, tx1 - tx0 + 1, ty1 - ty0 + 1}).empty();
+}
+
 std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
+    const std::uint64_t columns = tilesToDraw(band);
+    drawnTiles_[static_cast<std::size_t>(band)] |= columns;
+    if (columns == 0) {
+        return 0;
+    }
     std::uint64_t written = 0;
     for (const std::uint32_t entry : bins_[static_cast<std::size_t>(band)]) {
         if (entry & kClearFlag) {
-            runClear(buffers, clears_[entry & ~kClearFlag], band);
+            runClear(buffers, clears_[entry & ~kClearFlag], band, columns);
         } else {
-            drawTriangle(buffers, triangles_[entry], band, written);
+            drawTriangle(buffers, triangles_[entry], band, columns, written);
         }
+    }
+    if (reuse_) {
+        // Tiles skipped later keep what their buffers hold, so noted clears must be in them.
+        writeDepth(buffers, band, columns);
+        writeStencil(buffers, band, columns);
     }
     return written;
 }
 
-void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int band) {
+void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int band, std::uint64_t columns) {
     if (clear.color) {
         int first = 0;
         const int rows = rowsOf(band, first);
-        std::uint32_t* begin =
-            buffers.colors + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_);
-        lanes::fill32(begin, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *clear.color);
+        const auto width = static_cast<std::size_t>(width_);
+        if (columns == allColumns()) {
+            lanes::fill32(buffers.colors + static_cast<std::size_t>(first) * width,
+                          static_cast<std::size_t>(rows) * width, *clear.color);
+        } else {
+            for (int y = first; y < first + rows; ++y) {
+                forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
+                    lanes::fill32(buffers.colors + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                                  static_cast<std::size_t>(x1 - x0), *clear.color);
+                });
+            }
+        }
     }
     BandState& state = bands_[static_cast<std::size_t>(band)];
     if (clear.depth) {
@@ -180,7 +493,7 @@ void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int
 // Depth and stencil that a band holds only as a noted clear are written when a draw changes
 // them; a draw that only tests them decides the test once for the whole triangle.
 void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
-                               std::uint64_t& written) {
+                               std::uint64_t columns, std::uint64_t& written) {
     const DrawCall& call = calls_[triangle.call];
     const BandState& state = bands_[static_cast<std::size_t>(band)];
     Tests tests{call.depthTest, call.stencilTest != StencilTest::Off};
@@ -188,7 +501,7 @@ void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangl
         const float cleared = *state.depth;
         const bool partlyInFront = triangle.setup.zMin <= cleared && !(triangle.setup.zMax <= cleared);
         if (call.depthWrite || partlyInFront) {
-            writeDepth(buffers, band);  // the pixels decide (or are written)
+            writeDepth(buffers, band, columns);  // the pixels decide (or are written)
         } else if (triangle.setup.zMax <= cleared) {
             tests.depth = false;  // wholly in front
         } else {
@@ -197,7 +510,7 @@ void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangl
     }
     if (state.stencil && (call.stencilWriteBits != 0 || tests.stencil)) {
         if (call.stencilWriteBits != 0) {
-            writeStencil(buffers, band);
+            writeStencil(buffers, band, columns);
         } else {
             const bool inside = (*state.stencil & call.stencilReadBits) != 0;
             if (inside != (call.stencilTest == StencilTest::Inside)) {
@@ -208,45 +521,71 @@ void DisplayList::drawTriangle(const PackedBuffers& buffers, const PackedTriangl
     }
     int first = 0;
     const int rows = rowsOf(band, first);
-    written += shadeRows(buffers, call, triangle, first, first + rows, tests);
+    const Columns drawn{columns == allColumns() ? ~std::uint64_t{0} : columns, tileShift_};
+    written += shadeRows(buffers, call, triangle, first, first + rows, tests, drawn);
 }
 
-void DisplayList::writeDepth(const PackedBuffers& buffers, int band) {
+void DisplayList::writeDepth(const PackedBuffers& buffers, int band, std::uint64_t columns) {
     BandState& state = bands_[static_cast<std::size_t>(band)];
     if (!state.depth) {
         return;
     }
     int first = 0;
     const int rows = rowsOf(band, first);
-    lanes::fill32(buffers.depths + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
-                  static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.depth);
+    const auto width = static_cast<std::size_t>(width_);
     const auto tiles = static_cast<std::size_t>(depthTilesWide(width_));
-    std::fill_n(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
-                static_cast<std::size_t>(rows) * tiles, *state.depth);
+    if (columns == allColumns()) {
+        lanes::fill32(buffers.depths + static_cast<std::size_t>(first) * width,
+                      static_cast<std::size_t>(rows) * width, *state.depth);
+        std::fill_n(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
+                    static_cast<std::size_t>(rows) * tiles, *state.depth);
+    } else {
+        for (int y = first; y < first + rows; ++y) {
+            forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
+                lanes::fill32(buffers.depths + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                              static_cast<std::size_t>(x1 - x0), *state.depth);
+                const std::size_t row = static_cast<std::size_t>(y) * tiles;
+                std::fill(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(row + (x0 >> kDepthTileShift)),
+                          nearestDepths_.begin() +
+                              static_cast<std::ptrdiff_t>(row + ((x1 - 1) >> kDepthTileShift) + 1),
+                          *state.depth);
+            });
+        }
+    }
     state.depth.reset();
 }
 
-void DisplayList::writeStencil(const PackedBuffers& buffers, int band) {
+void DisplayList::writeStencil(const PackedBuffers& buffers, int band, std::uint64_t columns) {
     BandState& state = bands_[static_cast<std::size_t>(band)];
     if (!state.stencil) {
         return;
     }
     int first = 0;
     const int rows = rowsOf(band, first);
-    std::fill_n(buffers.stencils + static_cast<std::size_t>(first) * static_cast<std::size_t>(width_),
-                static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_), *state.stencil);
+    const auto width = static_cast<std::size_t>(width_);
+    if (columns == allColumns()) {
+        std::fill_n(buffers.stencils + static_cast<std::size_t>(first) * width,
+                    static_cast<std::size_t>(rows) * width, *state.stencil);
+    } else {
+        for (int y = first; y < first + rows; ++y) {
+            forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
+                std::fill_n(buffers.stencils + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                            static_cast<std::size_t>(x1 - x0), *state.stencil);
+            });
+        }
+    }
     state.stencil.reset();
 }
 
 void DisplayList::finishDepth(const PackedBuffers& buffers) {
     for (int band = 0; band < static_cast<int>(bands_.size()); ++band) {
-        writeDepth(buffers, band);
+        writeDepth(buffers, band, allColumns());
     }
 }
 
 void DisplayList::finishStencil(const PackedBuffers& buffers) {
     for (int band = 0; band < static_cast<int>(bands_.size()); ++band) {
-        writeStencil(buffers, band);
+        writeStencil(buffers, band, allColumns());
     }
 }
 

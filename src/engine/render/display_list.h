@@ -1,14 +1,21 @@
 // What has been drawn into an 8-bit target and not yet run: clipped triangles and clears, in
 // drawing order. Running it sets the triangles up (threads share them), files each under the
-// 32-row bands it touches, then draws band after band, each band's triangles in drawing order,
+// 16-row bands it touches, then draws band after band, each band's triangles in drawing order,
 // so several threads share a frame without ever touching the same pixel, and a band's pixels
 // stay in cache while all its triangles draw. Depth and stencil clears are only noted per band
-// and carried out when a draw first needs the buffer. Internal to the render layer.
+// and carried out when a draw first needs the buffer.
+//
+// A list that reuses tiles (a window's frames) keeps, per tile of 16 rows by 32 columns, a
+// fingerprint of everything drawn into it since the frame's full clear. A tile whose fingerprint
+// matches the last run's, and whose textures did not change where it reads them, already holds
+// its pixels: it is skipped. Every pixel of the tiles drawn comes out exactly as a full draw
+// gives it. Internal to the render layer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/display_shading.h"
@@ -20,7 +27,7 @@ class Workers;
 
 class DisplayList final {
 public:
-    static constexpr int kBandRows = 32;
+    static constexpr int kBandRows = 16;
 
     // For buffers of this size that hold what they show (nothing noted yet).
     DisplayList(int width, int height);
@@ -49,6 +56,16 @@ public:
     // The depth buffer is handed out for writing: what is known about its rows is forgotten.
     void forgetDepthBounds();
 
+    // Whether runs that start with a full clear skip the tiles that would come out as they are.
+    void setReuseTiles(bool reuse);
+    bool reusesTiles() const { return reuse_; }
+    // The buffers may be changed from outside: the next run draws every tile, and every pixel
+    // counts as drawn.
+    void forgetTiles();
+    // The pixel rectangles drawn since the last call (merged where bands line up), row 0 at the
+    // bottom.
+    std::vector<RectInt> takeDrawnAreas();
+
 private:
     struct Clear {
         std::optional<std::uint32_t> color;
@@ -66,15 +83,20 @@ private:
         std::uint32_t call;
     };
 
+    static std::uint64_t hashClear(const Clear& clear);
     std::uint64_t setUp(Workers* workers);
     void fileIntoBands();
+    void noteTextureChanges();
     std::uint64_t runBand(const PackedBuffers& buffers, int band);
-    void runClear(const PackedBuffers& buffers, const Clear& clear, int band);
+    std::uint64_t tilesToDraw(int band);
+    bool readsChangedTexels(const PackedTriangle& triangle, int band, int column) const;
+    void runClear(const PackedBuffers& buffers, const Clear& clear, int band, std::uint64_t columns);
     void drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
-                      std::uint64_t& written);
-    void writeDepth(const PackedBuffers& buffers, int band);
-    void writeStencil(const PackedBuffers& buffers, int band);
+                      std::uint64_t columns, std::uint64_t& written);
+    void writeDepth(const PackedBuffers& buffers, int band, std::uint64_t columns);
+    void writeStencil(const PackedBuffers& buffers, int band, std::uint64_t columns);
     int rowsOf(int band, int& first) const;
+    std::uint64_t allColumns() const;
     void reset();
 
     int width_;
@@ -88,6 +110,24 @@ private:
     std::vector<std::vector<std::uint32_t>> bins_;  // per band: triangle indices, or clears
     std::vector<BandState> bands_;
     std::vector<float> nearestDepths_;  // see PackedBuffers::nearestDepths; -inf: not known
+
+    // Tile reuse.
+    struct SeenTexture {
+        std::uint64_t version = 0;
+        bool severalVersions = false;  // drawn in more than one state in one run
+    };
+    bool reuse_ = false;
+    bool startsCleared_ = false;  // the pending draws begin with a clear of all three buffers
+    bool tilesKnown_ = false;     // tileHashes_ describe what the buffers hold
+    int tileShift_ = 5;
+    int tilesWide_ = 1;
+    std::vector<std::uint64_t> callHashes_;
+    std::vector<std::uint64_t> clearHashes_;
+    std::vector<std::uint64_t> triangleHashes_;
+    std::vector<PackedTexture::Changes> callChanges_;  // per call: its texture's changes since the last run
+    std::vector<std::uint64_t> tileHashes_;           // per band and tile column
+    std::vector<std::uint64_t> drawnTiles_;          // per band, since takeDrawnAreas
+    std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };
 
 }  // namespace engine::raster

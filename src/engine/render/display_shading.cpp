@@ -173,7 +173,7 @@ void sampleWhere(const DrawCall& call, const PackedTriangle& t, const Row& row, 
     while (rest != 0) {
         const int first = std::countr_zero(rest);
         const int length = std::countr_one(rest >> first);
-        sampleSpan(call, t, row, subRead(read, n, first, length), i0 + first, length, out + first);
+        sampleSpan(call, t, row, read, i0, n, first, length, out + first);
         rest &= ~(spanBits(length) << first);
     }
 }
@@ -191,19 +191,33 @@ void writeSpanDepth(const Row& row, const Setup& s, int i0, std::uint64_t bits, 
     }
 }
 
+// The pixels of the span [x, x + n) (n <= 64) that lie in the allowed tile columns.
+std::uint64_t allowedBits(const Columns& columns, int x, int n) {
+    std::uint64_t bits = 0;
+    const int last = (x + n - 1) >> columns.shift;
+    for (int c = x >> columns.shift; c <= last; ++c) {
+        if ((columns.bits >> c) & 1u) {
+            const int from = std::max(x, c << columns.shift) - x;
+            const int to = std::min(x + n, (c + 1) << columns.shift) - x;
+            bits |= spanBits(to) & ~spanBits(from);
+        }
+    }
+    return bits;
+}
+
 std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, Tests tests, int i0,
-                        int n) {
+                        int n, std::uint64_t allowed) {
     const SpanRead read = spanRead(call, t, row, i0, n);
     // An opaque draw replaces whatever its texels hold; only other draws gain from the cover.
     const bool coverMatters = t.blend != BlendMode::Opaque || !call.colorWrite || call.hasCutoff;
     const Cover cover = coverMatters ? spanCover(read, n) : Cover::Mixed;
     const std::uint64_t full = spanBits(n);
-    std::uint64_t bits = full;
+    std::uint64_t bits = allowed;
     if (tests.depth && inFrontOfTiles(row, t.setup, i0, n)) {
         tests.depth = false;
     }
     if (tests.depth || tests.stencil) {
-        bits = testSpan(call, t.setup, row, tests, i0, n);
+        bits &= testSpan(call, t.setup, row, tests, i0, n);
         if (bits == 0) {
             return 0;
         }
@@ -304,7 +318,7 @@ void prepareTriangle(const DrawCall& call, PackedTriangle& t) {
 }
 
 std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, const PackedTriangle& t,
-                        int rowBegin, int rowEnd, Tests tests) {
+                        int rowBegin, int rowEnd, Tests tests, const Columns& columns) {
     const Setup& s = t.setup;
     const std::int64_t first = std::max<std::int64_t>(s.py0, rowBegin);
     const std::int64_t last = std::min<std::int64_t>(s.py1, rowEnd - 1);
@@ -316,6 +330,13 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
         rowSpan(s, py, lo, hi);
         if (lo > hi) {
             continue;
+        }
+        if (!columns.all()) {
+            const auto firstTile = static_cast<int>(lo >> columns.shift);
+            const auto lastTile = static_cast<int>(hi >> columns.shift);
+            if ((columns.bits & spanBits(lastTile + 1) & ~spanBits(firstTile)) == 0) {
+                continue;  // the row lies wholly in tiles that are not drawn
+            }
         }
         const float rx = static_cast<float>(lo) + 0.5f - s.ox;
         const float ry = static_cast<float>(py) + 0.5f - s.oy;
@@ -337,7 +358,11 @@ std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, cons
         row.count = count;
         prepareRow(call, t, row);
         for (int i = 0; i < count; i += kSpan) {
-            written += shadeSpan(call, t, row, tests, i, std::min(kSpan, count - i));
+            const int n = std::min(kSpan, count - i);
+            const std::uint64_t allowed = columns.all() ? spanBits(n) : allowedBits(columns, row.x0 + i, n);
+            if (allowed != 0) {
+                written += shadeSpan(call, t, row, tests, i, n, allowed);
+            }
         }
     }
     return written;

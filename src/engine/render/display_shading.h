@@ -87,8 +87,18 @@ struct Tests {
     bool stencil = false;
 };
 
-// Shades the rows [rowBegin, rowEnd) of the triangle; returns the pixels written.
+// The tile columns a draw may touch: bit c stands for the pixel columns [c << shift,
+// (c + 1) << shift), at least 32 pixels wide.
+struct Columns {
+    std::uint64_t bits = ~std::uint64_t{0};  // all bits: every column
+    int shift = 5;
+
+    bool all() const { return bits == ~std::uint64_t{0}; }
+};
+
+// Shades the rows [rowBegin, rowEnd) of the triangle within `columns`; returns the pixels
+// written. Each pixel comes out the same whatever the columns.
 std::uint64_t shadeRows(const PackedBuffers& buffers, const DrawCall& call, const PackedTriangle& triangle,
-                        int rowBegin, int rowEnd, Tests tests);
+                        int rowBegin, int rowEnd, Tests tests, const Columns& columns = {});
 
 }  // namespace engine::raster

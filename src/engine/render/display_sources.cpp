@@ -113,18 +113,33 @@ bool linearBetween(const DrawCall& call, const PackedTriangle& t, const Row& row
 
 constexpr int kShortestPiece = 4;
 
-// A perspective stretch that is not linear as a whole: halved until the pieces are.
+// Pixels [lo, hi) of the row that a draw wants now: a piece [i0, i0 + n) writes its part of them
+// to out + (its first such pixel - lo).
+struct Window {
+    int lo;
+    int hi;
+    std::uint32_t* out;
+};
+
+// A perspective stretch that is not linear as a whole: halved until the pieces are. The pieces
+// depend only on the stretch, never on the window, so every pixel comes out the same however
+// much of the stretch is drawn.
 void samplePerspectivePiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
-                            std::uint32_t* out) {
+                            const Window& w) {
+    const int from = std::max(i0, w.lo);
+    const int to = std::min(i0 + n, w.hi);
+    if (from >= to) {
+        return;
+    }
     LinearRead read;
     if (n < kShortestPiece) {
-        sampleGeneral(call, t, row, i0, n, out);
+        sampleGeneral(call, t, row, from, to - from, w.out + (from - w.lo));
     } else if (linearBetween(call, t, row, i0, i0 + n - 1, read)) {
-        sampleLinear(t, read, n, out);
+        sampleLinear(t, read, n, from - i0, to - from, w.out + (from - w.lo));
     } else {
         const int half = n / 2;
-        samplePerspectivePiece(call, t, row, i0, half, out);
-        samplePerspectivePiece(call, t, row, i0 + half, n - half, out + half);
+        samplePerspectivePiece(call, t, row, i0, half, w);
+        samplePerspectivePiece(call, t, row, i0 + half, n - half, w);
     }
 }
 
@@ -164,33 +179,40 @@ bool linearColours(const Setup& s, const Row& row, int first, int last, Float4& 
     return largestChannel(a + (b - a) * f - colorAt(s, row, middle)) <= kColorError;
 }
 
-// n pixels stepping from colour a to colour b, in 8.16 fixed point.
-void stepColours(Float4 a, Float4 b, int n, std::uint32_t* out) {
+// Pixels [from, from + count) of n stepping from colour a to colour b, in 8.16 fixed point
+// (each exactly as stepping from the first pixel gives it).
+void stepColours(Float4 a, Float4 b, int n, int from, int count, std::uint32_t* out) {
     constexpr float kScale = 255.0f * 65536.0f;
-    Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4);
     const Int4 step =
         n > 1 ? __builtin_convertvector((b - a) * (kScale / static_cast<float>(n - 1)), Int4) : Int4{};
-    for (int j = 0; j < n; ++j, c += step) {
+    Int4 c = __builtin_convertvector(a * kScale + 32768.0f, Int4) + step * from;
+    for (int j = 0; j < count; ++j, c += step) {
         out[j] = lanes::packChannels(c >> 16);
     }
 }
 
+// Gradient pieces, halved where the colours are not linear enough, as perspective pieces are.
 void sampleGradientPiece(const DrawCall& call, const PackedTriangle& t, const Row& row, int i0, int n,
-                         std::uint32_t* out) {
+                         const Window& w) {
+    const int from = std::max(i0, w.lo);
+    const int to = std::min(i0 + n, w.hi);
+    if (from >= to) {
+        return;
+    }
     Float4 a;
     Float4 b;
     const bool linear = linearColours(t.setup, row, i0, i0 + n - 1, a, b);
     if (!linear) {
         if (n < kShortestPiece * 2) {
-            sampleGeneral(call, t, row, i0, n, out);
+            sampleGeneral(call, t, row, from, to - from, w.out + (from - w.lo));
             return;
         }
         const int half = n / 2;
-        sampleGradientPiece(call, t, row, i0, half, out);
-        sampleGradientPiece(call, t, row, i0 + half, n - half, out + half);
+        sampleGradientPiece(call, t, row, i0, half, w);
+        sampleGradientPiece(call, t, row, i0 + half, n - half, w);
         return;
     }
-    stepColours(a, b, n, out);
+    stepColours(a, b, n, from - i0, to - from, w.out + (from - w.lo));
 }
 
 // The texture levels a triangle without perspective reads, picked as BoundTexture::plan does.
@@ -291,31 +313,23 @@ SpanRead spanRead(const DrawCall& call, const PackedTriangle& t, const Row& row,
     return r;
 }
 
-SpanRead subRead(const SpanRead& whole, int n, int offset, int length) {
-    SpanRead r;
-    r.linear = whole.linear;
-    if (whole.linear) {
-        r.read = part(whole.read, n, offset, length);
-    }
-    return r;
-}
-
 Cover spanCover(const SpanRead& span, int n) {
     return span.linear ? coverOf(span.read, n) : Cover::Mixed;
 }
 
 void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, const SpanRead& read, int i0,
-                int n, std::uint32_t* out) {
+                int n, int from, int count, std::uint32_t* out) {
+    const Window window{i0 + from, i0 + from + count, out};
     switch (t.kind) {
         case SourceKind::Solid:
-            lanes::fill32(out, static_cast<std::size_t>(n), t.solid);
+            lanes::fill32(out, static_cast<std::size_t>(count), t.solid);
             return;
         case SourceKind::Affine:
         case SourceKind::Perspective:
             if (read.linear) {
-                sampleLinear(t, read.read, n, out);
+                sampleLinear(t, read.read, n, from, count, out);
             } else {
-                samplePerspectivePiece(call, t, row, i0, n, out);
+                samplePerspectivePiece(call, t, row, i0, n, window);
             }
             return;
         case SourceKind::Gradient:
@@ -324,14 +338,14 @@ void sampleSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, c
                 const float last = static_cast<float>(row.count - 1);
                 const Float4 step = (row.colourEnd - row.colour) * (1.0f / std::max(last, 1.0f));
                 stepColours(row.colour + step * static_cast<float>(i0),
-                            row.colour + step * static_cast<float>(i0 + n - 1), n, out);
+                            row.colour + step * static_cast<float>(i0 + n - 1), n, from, count, out);
             } else {
-                sampleGradientPiece(call, t, row, i0, n, out);
+                sampleGradientPiece(call, t, row, i0, n, window);
             }
             return;
         case SourceKind::General:
         default:
-            sampleGeneral(call, t, row, i0, n, out);
+            sampleGeneral(call, t, row, i0 + from, count, out);
             return;
     }
 }

@@ -46,15 +46,18 @@ struct SpanRead {
     LinearRead read;
 };
 SpanRead spanRead(const DrawCall& call, const PackedTriangle& triangle, const Row& row, int i0, int n);
-// The read of `length` pixels from `offset` within a span of n.
-SpanRead subRead(const SpanRead& whole, int n, int offset, int length);
 
 // What every texel a span reads has in common (Mixed whenever the read is not linear).
 Cover spanCover(const SpanRead& read, int n);
 
-// The source colours of pixels [i0, i0 + n) of `row`, counted from the row's first pixel;
-// `read` is the span's, for textured triangles.
+// The source colours of pixels [i0 + from, i0 + from + count) of `row` (counted from the row's
+// first pixel), out of the span [i0, i0 + n) whose read `read` is, for textured triangles.
+// Every pixel comes out as sampling the whole span gives it, so a span may be drawn in parts.
 void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row, const SpanRead& read,
-                int i0, int n, std::uint32_t* out);
+                int i0, int n, int from, int count, std::uint32_t* out);
+inline void sampleSpan(const DrawCall& call, const PackedTriangle& triangle, const Row& row,
+                       const SpanRead& read, int i0, int n, std::uint32_t* out) {
+    sampleSpan(call, triangle, row, read, i0, n, 0, n, out);
+}
 
 }  // namespace engine::raster

@@ -1,11 +1,33 @@
 #include "engine/render/packed_texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine::raster {
 
-PackedTexture::PackedTexture(const Texture2D& texture) {
+namespace {
+
+std::uint64_t nextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+RectInt unite(const RectInt& a, const RectInt& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+
+}  // namespace
+
+PackedTexture::PackedTexture(const Texture2D& texture) : source_(texture.id()), version_(nextVersion()) {
     const int count = texture.mipmapCount();
     storage_.resize(static_cast<std::size_t>(count));
     levels_.resize(static_cast<std::size_t>(count));
@@ -40,7 +62,12 @@ PackedTexture::PackedTexture(const Texture2D& texture) {
     }
 }
 
-PackedTexture::PackedTexture(const PackedTexture& other) : storage_(other.storage_), levels_(other.levels_) {
+PackedTexture::PackedTexture(const PackedTexture& other)
+    : storage_(other.storage_),
+      levels_(other.levels_),
+      source_(other.source_),
+      version_(other.version_),
+      updates_(other.updates_) {
     pointLevels();
 }
 
@@ -52,7 +79,28 @@ void PackedTexture::pointLevels() {
     }
 }
 
+PackedTexture::Changes PackedTexture::changesSince(std::uint64_t version) const {
+    Changes changes;
+    if (version == version_) {
+        return changes;
+    }
+    changes.any = true;
+    std::uint64_t reached = version_;
+    for (auto it = updates_.rbegin(); it != updates_.rend() && reached != version; ++it) {
+        changes.everywhere = changes.everywhere || it->everywhere;
+        changes.area = unite(changes.area, it->area);
+        reached = it->before;
+    }
+    changes.everywhere = changes.everywhere || reached != version;
+    return changes;
+}
+
 void PackedTexture::update(const Texture2D& texture, const RectInt& area, bool mipmaps) {
+    if (updates_.size() == kRememberedUpdates) {
+        updates_.erase(updates_.begin());
+    }
+    updates_.push_back({version_, area, mipmaps});
+    version_ = nextVersion();
     convert(texture, 0, area);
     if (!mipmaps) {
         return;

@@ -86,7 +86,26 @@ public:
     // What Texture2D::sample does with `lod` and `mode`, on these levels.
     lanes::U16x8 sample(FilterMode mode, float u, float v, float lod) const;
 
+    // The texture these levels copy (Texture2D::id) and which state of it they hold: every
+    // update makes a new version, unique in the process. The last few updates are remembered,
+    // so a display that drew an earlier version can tell which texels changed since.
+    std::uint64_t source() const { return source_; }
+    std::uint64_t version() const { return version_; }
+    struct Changes {
+        bool any = false;
+        bool everywhere = false;  // also: not known (too long ago, another texture, smaller levels)
+        RectInt area;             // in level 0, when neither
+    };
+    Changes changesSince(std::uint64_t version) const;
+
 private:
+    struct Update {
+        std::uint64_t before = 0;  // the version this update started from
+        RectInt area;
+        bool everywhere = false;
+    };
+    static constexpr std::size_t kRememberedUpdates = 16;
+
     struct Store {
         std::vector<std::uint32_t> texels;
         std::vector<std::uint8_t> blocks;  // per block: 1 some texel visible, 2 some see-through
@@ -100,6 +119,9 @@ private:
 
     std::vector<Store> storage_;
     std::vector<PackedLevel> levels_;
+    std::uint64_t source_ = 0;
+    std::uint64_t version_ = 0;
+    std::vector<Update> updates_;  // oldest first
 };
 
 }  // namespace engine::raster

@@ -106,6 +106,20 @@ void RenderTarget::finishStencil() const {
     }
 }
 
+void RenderTarget::setReuseUnchangedTiles(bool reuse) {
+    if (display_) {
+        display_->setReuseTiles(reuse);
+    }
+}
+
+std::vector<RectInt> RenderTarget::takeDrawnAreas() {
+    if (!display_) {
+        return {RectInt{0, 0, width_, height_}};
+    }
+    finishDrawing();
+    return display_->takeDrawnAreas();
+}
+
 std::vector<Color>& RenderTarget::colorBuffer() {
     return color_;
 }
@@ -114,6 +128,9 @@ const std::vector<Color>& RenderTarget::colorBuffer() const {
 }
 std::vector<std::uint32_t>& RenderTarget::packedColorBuffer() {
     finishDrawing();
+    if (display_) {
+        display_->forgetTiles();  // the caller may write any pixel
+    }
     return packed_;
 }
 const std::vector<std::uint32_t>& RenderTarget::packedColorBuffer() const {
@@ -125,6 +142,7 @@ std::vector<float>& RenderTarget::depthBuffer() {
     finishDepth();
     if (display_) {
         display_->forgetDepthBounds();  // the caller may write any depth
+        display_->forgetTiles();
     }
     return depth_;
 }
@@ -136,6 +154,9 @@ const std::vector<float>& RenderTarget::depthBuffer() const {
 std::vector<std::uint8_t>& RenderTarget::stencilBuffer() {
     finishDrawing();
     finishStencil();
+    if (display_) {
+        display_->forgetTiles();
+    }
     return stencil_;
 }
 const std::vector<std::uint8_t>& RenderTarget::stencilBuffer() const {

@@ -63,6 +63,17 @@ public:
     // above does it first, so references taken earlier show only what was drawn before them.
     void finishDrawing() const;
 
+    // For a window's frames (8-bit targets): a frame that starts with a clear of all three
+    // buffers skips the tiles whose draws and texels are as they were in the last frame, since
+    // those pixels are already there; the pixels come out exactly as a full draw gives them.
+    // Off by default. Writing to a buffer through the non-const accessors makes the next frame
+    // draw everything.
+    void setReuseUnchangedTiles(bool reuse);
+    // The rectangles of pixels drawn since the last call (every pixel after a write through the
+    // accessors), so a presenter can copy only those; row 0 at the bottom. Float targets: the
+    // whole target.
+    std::vector<RectInt> takeDrawnAreas();
+
     // Copies the pixels of `source` (target pixels from the bottom-left) into `dest` with the
     // source's bottom-left corner at (destX, destY), then applies `dest` (rebuilding its mipmaps
     // when asked). Parts outside the target or the texture are skipped; returns false, with an

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace engine::sdl {
 namespace {
@@ -122,8 +123,13 @@ bool displayAvailable() {
 struct Backend::Impl {
     Engine& engine;
     SDL_Window* window = nullptr;
+    // With a graphics processor the frame goes through a streaming texture; without one (or
+    // with OpenGL emulated on the processor) it is written straight into the window's surface,
+    // and only the parts drawn again are copied and sent.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
+    bool wholeFrameDue = true;  // the window shows nothing of the frame yet (new, resized, exposed)
     SDL_AudioDeviceID audio = 0;
     AudioTarget audioTarget;
     SDL_GameController* pad = nullptr;
@@ -148,6 +154,11 @@ struct Backend::Impl {
     void resize();
     void close();
     Vec2 windowToScreen(int x, int y) const;
+    bool ready() const { return target && (texture || surface); }
+    double lastRedrawn = 0.0;
+    void show();
+    void showInTexture(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
+    void showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
     void handle(const SDL_Event& ev, bool& running);
 };
 
@@ -170,16 +181,21 @@ bool Backend::Impl::open(const WindowOptions& options) {
         // OpenGL emulated on the processor (Xvfb, machines without a driver) would be a second
         // software rasterizer drawing the finished frame: a plain copy into the window is cheaper.
         SDL_DestroyRenderer(renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = nullptr;
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    if (renderer) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            SDL_DestroyRenderer(renderer);  // the window's own surface needs no second copy
+            renderer = nullptr;
+        }
+    }
+    if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!renderer && !SDL_GetWindowSurface(window)) {
         error = SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info{};
-    if (options.vsync && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+    if (options.vsync && !renderer) {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window);
         const bool known =
@@ -225,18 +241,33 @@ bool Backend::Impl::open(const WindowOptions& options) {
 void Backend::Impl::resize() {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w <= 0 || h <= 0 || (w == width && h == height && texture)) return;
+    if (renderer) {
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    } else {
+        surface = SDL_GetWindowSurface(window);  // a new one after every change of size
+        if (surface) {
+            w = surface->w;
+            h = surface->h;
+            swapRedBlue = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        }
+    }
+    wholeFrameDue = true;
+    if (w <= 0 || h <= 0 || (w == width && h == height && target)) return;
     width = w;
     height = h;
-    if (texture) SDL_DestroyTexture(texture);
-    const Uint32 format = presentFormat(window, renderer);
-    swapRedBlue = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-    // The frame replaces the window's pixels; blending it would cost a pass for nothing.
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    // The window shows 8 bits per channel, so the frame is drawn in 8 bits too.
+    if (renderer) {
+        if (texture) SDL_DestroyTexture(texture);
+        const Uint32 format = presentFormat(window, renderer);
+        swapRedBlue = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        // The frame replaces the window's pixels; blending it would cost a pass for nothing.
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
+    // The window shows 8 bits per channel, so the frame is drawn in 8 bits too; what did not
+    // change since the last frame is not drawn again.
     target = std::make_shared<RenderTarget>(w, h, ColorFormat::Rgba8);
+    target->setReuseUnchangedTiles(true);
     engine.setScreenSize(w, h);
     if (auto* rm = engine.findModule<RenderModule>()) {
         rm->setFrameTarget(target);
@@ -280,6 +311,7 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
         case SDL_QUIT: running = false; break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) wholeFrameDue = true;
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setApplicationPaused(true);
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setApplicationPaused(false);
             break;
@@ -378,28 +410,80 @@ bool Backend::pumpEvents() {
 }
 
 void Backend::present() {
-    Impl& d = *impl_;
-    if (!d.texture || !d.target) return;
-    copyToWindow(d.target->packedColorBuffer());  // finishes drawing first
+    if (impl_->ready()) impl_->show();
 }
 
-void Backend::copyToWindow(const std::vector<std::uint32_t>& frame) {
-    Impl& d = *impl_;
-    const int w = d.width;
-    const int h = d.height;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) != 0) return;
-    auto* rows = static_cast<std::uint8_t*>(pixels);
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* from =
-            frame.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w);
-        copyRow(from, reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * pitch), w,
-                d.swapRedBlue);
+void Backend::Impl::show() {
+    const std::vector<std::uint32_t>& frame = std::as_const(*target).packedColorBuffer();  // finishes drawing
+    std::vector<RectInt> areas = target->takeDrawnAreas();
+    double drawn = 0.0;
+    for (const RectInt& a : areas) drawn += static_cast<double>(a.width) * a.height;
+    lastRedrawn = drawn / (static_cast<double>(width) * height);
+    if (wholeFrameDue) {
+        areas = {RectInt{0, 0, width, height}};
+        wholeFrameDue = false;
     }
-    SDL_UnlockTexture(d.texture);
-    SDL_RenderCopy(d.renderer, d.texture, nullptr, nullptr);
-    SDL_RenderPresent(d.renderer);
+    if (renderer) {
+        showInTexture(frame, areas);
+    } else {
+        showInSurface(frame, areas);
+    }
+}
+
+// Rows of `area` (row 0 at the bottom) into pixels whose top row is at `to`.
+static void copyArea(const std::vector<std::uint32_t>& frame, int frameWidth, const RectInt& area,
+                     std::uint8_t* to, int pitch, bool swapRedBlue) {
+    for (int row = 0; row < area.height; ++row) {
+        const int y = area.yMax() - 1 - row;
+        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
+                                    static_cast<std::size_t>(area.x);
+        copyRow(from, reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * pitch), area.width,
+                swapRedBlue);
+    }
+}
+
+void Backend::Impl::showInTexture(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas) {
+    for (const RectInt& area : areas) {
+        const SDL_Rect rect{area.x, height - area.yMax(), area.width, area.height};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
+        copyArea(frame, width, area, static_cast<std::uint8_t*>(pixels), pitch, swapRedBlue);
+        SDL_UnlockTexture(texture);
+    }
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas) {
+    if (areas.empty()) return;
+    const bool direct = surface->format->BytesPerPixel == 4 &&
+                        (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
+                         surface->format->format == SDL_PIXELFORMAT_ABGR8888);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(areas.size());
+    for (const RectInt& area : areas) {
+        const SDL_Rect rect{area.x, height - area.yMax(), area.width, area.height};
+        auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
+        if (direct) {
+            copyArea(frame, width, area, to, surface->pitch, swapRedBlue);
+        } else {
+            // Any other pixel layout: converted by SDL, row by row from the bottom-first frame.
+            for (int row = 0; row < area.height; ++row) {
+                const int y = area.yMax() - 1 - row;
+                SDL_ConvertPixels(area.width, 1, SDL_PIXELFORMAT_ABGR8888,
+                                  frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(area.x),
+                                  area.width * 4, surface->format->format, to + static_cast<std::ptrdiff_t>(row) * surface->pitch,
+                                  surface->pitch);
+            }
+        }
+        rects.push_back(rect);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 void Backend::run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
@@ -418,13 +502,14 @@ void Backend::run(const std::function<bool()>& keepRunning, const std::function<
         const auto ran = Clock::now();
         FrameTime time;
         time.engine = milliseconds(now, ran);
-        if (impl_->texture && impl_->target) {
-            const std::vector<std::uint32_t>& frame = impl_->target->packedColorBuffer();
+        if (impl_->ready()) {
+            std::as_const(*impl_->target).packedColorBuffer();
             const auto drawn = Clock::now();
-            copyToWindow(frame);
+            impl_->show();
             const auto shown = Clock::now();
             time.drawing = milliseconds(ran, drawn);
             time.presenting = milliseconds(drawn, shown);
+            time.redrawn = impl_->lastRedrawn;
         }
         time.total = milliseconds(now, Clock::now());
         impl_->frameTimes.push_back(time);

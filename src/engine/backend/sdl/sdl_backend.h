@@ -58,12 +58,11 @@ public:
         double engine = 0.0;
         double drawing = 0.0;
         double presenting = 0.0;
+        double redrawn = 0.0;  // share of the window's pixels drawn again (0..1)
     };
     const std::vector<FrameTime>& frameTimes() const;
 
 private:
-    void copyToWindow(const std::vector<std::uint32_t>& frame);
-
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
