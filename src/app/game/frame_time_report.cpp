@@ -36,6 +36,10 @@ std::string FrameTimeReport::toJson() const {
     j["drawing"] = app::toJson(drawing);
     j["presenting"] = app::toJson(presenting);
     j["redrawnShare"] = app::toJson(redrawn);
+    std::vector<double> each;
+    each.reserve(totals.size());
+    for (double t : totals) each.push_back(std::round(t * 100.0) / 100.0);
+    j["eachFrame"] = each;
     return j.dump(2);
 }
 
@@ -56,6 +60,7 @@ FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTim
     r.drawing = part(&engine::sdl::Backend::FrameTime::drawing);
     r.presenting = part(&engine::sdl::Backend::FrameTime::presenting);
     r.redrawn = part(&engine::sdl::Backend::FrameTime::redrawn);
+    for (const auto& t : times) r.totals.push_back(t.total);
     return r;
 }
 

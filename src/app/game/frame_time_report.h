@@ -28,6 +28,7 @@ struct FrameTimeReport {
     Spread drawing;
     Spread presenting;
     Spread redrawn;  // share of the pixels drawn again
+    std::vector<double> totals;  // each frame's time, in order
 
     std::string toJson() const;
 };

@@ -6,21 +6,16 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/render/display_tiles.h"
 #include "engine/render/raster_workers.h"
 
 namespace engine::raster {
 
 namespace {
 
-// Fingerprints: 64-bit words folded in one at a time, well enough mixed that two different
-// tiles agreeing by chance is out of the question in practice.
-constexpr std::uint64_t kSeed = 0x243F6A8885A308D3ull;
-
-inline std::uint64_t fold(std::uint64_t h, std::uint64_t word) {
-    h ^= word * 0x9E3779B97F4A7C15ull;
-    h = (h << 27) | (h >> 37);
-    return h * 0xC2B2AE3D27D4EB4Full + 0x165667B19E3779F9ull;
-}
+using tiles::columnBits;
+using tiles::fold;
+using tiles::kSeed;
 
 template <typename T>
 std::uint64_t foldBytes(std::uint64_t h, const T& value) {
@@ -60,12 +55,6 @@ std::uint64_t DisplayList::hashClear(const Clear& clear) {
 
 namespace {
 
-// Bits [from, to) of a column mask.
-inline std::uint64_t columnBits(int from, int to) {
-    const std::uint64_t upTo = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
-    return upTo & ~((std::uint64_t{1} << from) - 1);
-}
-
 // Calls f(x0, x1) for the pixel columns [x0, x1) of each run of set tile columns.
 template <typename F>
 void forEachRun(std::uint64_t columns, int tileShift, int width, F&& f) {
@@ -89,7 +78,7 @@ DisplayList::DisplayList(int width, int height) : width_(width), height_(height)
         ++tileShift_;
     }
     tilesWide_ = ((width - 1) >> tileShift_) + 1;
-    tileHashes_.assign(static_cast<std::size_t>(bands) * static_cast<std::size_t>(tilesWide_), 0);
+    tileMemory_.resize(static_cast<std::size_t>(bands) * static_cast<std::size_t>(tilesWide_));
     drawnTiles_.assign(static_cast<std::size_t>(bands), 0);
     forgetDepthBounds();
 }
@@ -341,113 +330,12 @@ int DisplayList::rowsOf(int band, int& first) const {
     return std::min(kBandRows, height_ - first);
 }
 
-// The band's tile columns to draw: all, unless tiles are reused; then those whose fingerprint
-// differs from the last run's or whose textures changed where they read them. The band's new
-// fingerprints replace the old ones.
-std::uint64_t DisplayList::tilesToDraw(int band) {
-    const std::uint64_t all = allColumns();
-    if (!reuse_ || !startsCleared_) {
-        return all;
-    }
-    std::uint64_t hashes[64];
-    std::fill_n(hashes, tilesWide_, kSeed);
-    const auto& bin = bins_[static_cast<std::size_t>(band)];
-    for (const std::uint32_t entry : bin) {
-        if (entry & kClearFlag) {
-            const std::uint64_t h = clearHashes_[entry & ~kClearFlag];
-            for (int c = 0; c < tilesWide_; ++c) {
-                hashes[c] = fold(hashes[c], h);
-            }
-            continue;
-        }
-        const Setup& s = triangles_[entry].setup;
-        const std::uint64_t h = triangleHashes_[entry];
-        const auto last = static_cast<int>(s.px1 >> tileShift_);
-        for (auto c = static_cast<int>(s.px0 >> tileShift_); c <= last; ++c) {
-            hashes[c] = fold(hashes[c], h);
-        }
-    }
-    std::uint64_t* stored = tileHashes_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
-    std::uint64_t columns = 0;
-    for (int c = 0; c < tilesWide_; ++c) {
-        if (!tilesKnown_ || hashes[c] != stored[c]) {
-            columns |= std::uint64_t{1} << c;
-        }
-        stored[c] = hashes[c];
-    }
-    if (columns == all) {
-        return all;
-    }
-    for (const std::uint32_t entry : bin) {
-        if ((entry & kClearFlag) || !callChanges_[triangles_[entry].call].any) {
-            continue;
-        }
-        const Setup& s = triangles_[entry].setup;
-        const auto last = static_cast<int>(s.px1 >> tileShift_);
-        for (auto c = static_cast<int>(s.px0 >> tileShift_); c <= last; ++c) {
-            if (!(columns >> c & 1u) && readsChangedTexels(triangles_[entry], band, c)) {
-                columns |= std::uint64_t{1} << c;
-            }
-        }
-    }
-    return columns;
-}
-
-// Whether the triangle's pixels in tile (band, column) may read texels its texture changed: the
-// texture coordinates at the corners of that part bound what it reads (perspective keeps lines
-// straight), widened by two texels for filtering and rounding.
-bool DisplayList::readsChangedTexels(const PackedTriangle& t, int band, int column) const {
-    const PackedTexture::Changes& changes = callChanges_[t.call];
-    if (changes.everywhere) {
-        return true;
-    }
-    const Setup& s = t.setup;
-    const std::int64_t x0 = std::max<std::int64_t>(s.px0, std::int64_t{column} << tileShift_);
-    const std::int64_t x1 = std::min<std::int64_t>(s.px1, ((std::int64_t{column} + 1) << tileShift_) - 1);
-    const std::int64_t y0 = std::max<std::int64_t>(s.py0, std::int64_t{band} * kBandRows);
-    const std::int64_t y1 = std::min<std::int64_t>(s.py1, (std::int64_t{band} + 1) * kBandRows - 1);
-    if (x0 > x1 || y0 > y1) {
-        return false;
-    }
-    const DrawCall& call = calls_[t.call];
-    float u0 = std::numeric_limits<float>::infinity();
-    float v0 = u0;
-    float u1 = -u0;
-    float v1 = -u0;
-    for (const std::int64_t x : {x0, x1}) {
-        for (const std::int64_t y : {y0, y1}) {
-            const float rx = static_cast<float>(x) + 0.5f - s.ox;
-            const float ry = static_cast<float>(y) + 0.5f - s.oy;
-            const float q = s.perspective ? s.q.at(rx, ry) : 1.0f;
-            const float u = s.u.at(rx, ry) / q * call.textureWidth;
-            const float v = s.v.at(rx, ry) / q * call.textureHeight;
-            if (!(q > 0.0f) || !std::isfinite(u) || !std::isfinite(v)) {
-                return true;
-            }
-            u0 = std::min(u0, u);
-            u1 = std::max(u1, u);
-            v0 = std::min(v0, v);
-            v1 = std::max(v1, v);
-        }
-    }
-    // Clamped addressing: coordinates beyond the edge read the edge texels.
-    auto texel = [](float value, float size, int margin) {
-        const float clamped = std::clamp(value, -4.0f, size + 4.0f);
-        return std::clamp(static_cast<int>(std::floor(clamped)) + margin, 0, static_cast<int>(size) - 1);
-    };
-    const int tx0 = texel(u0, call.textureWidth, -2);
-    const int tx1 = texel(u1, call.textureWidth, 2);
-    const int ty0 = texel(v0, call.textureHeight, -2);
-    const int ty1 = texel(v1, call.textureHeight, 2);
-    return !RectInt::intersect(changes.area, {tx0, ty0, tx1 - tx0 + 1, ty1 - ty0 + 1}).empty();
-}
-
 std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
-    const std::uint64_t columns = tilesToDraw(band);
-    drawnTiles_[static_cast<std::size_t>(band)] |= columns;
-    if (columns == 0) {
-        return 0;
+    if (reuse_ && startsCleared_) {
+        return runBandReusingTiles(buffers, band);
     }
+    const std::uint64_t columns = allColumns();
+    drawnTiles_[static_cast<std::size_t>(band)] |= columns;
     std::uint64_t written = 0;
     for (const std::uint32_t entry : bins_[static_cast<std::size_t>(band)]) {
         if (entry & kClearFlag) {
@@ -455,11 +343,6 @@ std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
         } else {
             drawTriangle(buffers, triangles_[entry], band, columns, written);
         }
-    }
-    if (reuse_) {
-        // Tiles skipped later keep what their buffers hold, so noted clears must be in them.
-        writeDepth(buffers, band, columns);
-        writeStencil(buffers, band, columns);
     }
     return written;
 }
@@ -487,6 +370,12 @@ void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int
     }
     if (clear.stencil) {
         state.stencil = clear.stencil;
+    }
+    if (reuse_) {
+        // Tiles of one band start at different entries, so what a band notes would not hold
+        // for all of them: the cleared buffers are written at once.
+        writeDepth(buffers, band, columns);
+        writeStencil(buffers, band, columns);
     }
 }
 

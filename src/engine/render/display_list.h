@@ -88,8 +88,14 @@ private:
     void fileIntoBands();
     void noteTextureChanges();
     std::uint64_t runBand(const PackedBuffers& buffers, int band);
-    std::uint64_t tilesToDraw(int band);
+    // Tile reuse (display_list_tiles.cpp).
+    struct TilePlan;
+    std::uint64_t runBandReusingTiles(const PackedBuffers& buffers, int band);
+    void planTiles(int band, TilePlan& plan);
+    bool changedBefore(int band, int column, std::size_t entries) const;
     bool readsChangedTexels(const PackedTriangle& triangle, int band, int column) const;
+    void takeSnapshot(const PackedBuffers& buffers, int band, int column);
+    void restoreSnapshot(const PackedBuffers& buffers, int band, int column);
     void runClear(const PackedBuffers& buffers, const Clear& clear, int band, std::uint64_t columns);
     void drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
                       std::uint64_t columns, std::uint64_t& written);
@@ -118,14 +124,28 @@ private:
     };
     bool reuse_ = false;
     bool startsCleared_ = false;  // the pending draws begin with a clear of all three buffers
-    bool tilesKnown_ = false;     // tileHashes_ describe what the buffers hold
+    bool tilesKnown_ = false;     // tileMemory_ describes what the buffers hold
     int tileShift_ = 5;
     int tilesWide_ = 1;
     std::vector<std::uint64_t> callHashes_;
     std::vector<std::uint64_t> clearHashes_;
     std::vector<std::uint64_t> triangleHashes_;
     std::vector<PackedTexture::Changes> callChanges_;  // per call: its texture's changes since the last run
-    std::vector<std::uint64_t> tileHashes_;           // per band and tile column
+    // What a tile remembers from the last run: the running fingerprint after each of its
+    // entries (clears and triangles touching it, in order), and its pixels after the first
+    // `snapshotEntries` of them, which later runs that begin the same way start from.
+    struct TileMemory {
+        std::vector<std::uint64_t> last;  // fingerprints after 0, 1, ... entries
+        std::vector<std::uint64_t> now;   // the same for this run, being built
+        std::vector<std::uint32_t> entries;  // this run: indices into the band's bin
+        int snapshotEntries = -1;            // -1: no snapshot
+        std::uint64_t snapshotFingerprint = 0;
+        std::vector<std::uint32_t> colors;
+        std::vector<float> depths;
+        std::vector<std::uint8_t> stencils;
+        std::vector<float> nearest;
+    };
+    std::vector<TileMemory> tileMemory_;  // per band and tile column
     std::vector<std::uint64_t> drawnTiles_;          // per band, since takeDrawnAreas
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };

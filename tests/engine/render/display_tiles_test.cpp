@@ -188,6 +188,20 @@ std::vector<FrameStep> steps() {
         {"a sprite moved", [](Scene& s, Art&) { s.sprite += glm::vec2(0.35f, -0.2f); }},
         {"the ball moved", [](Scene& s, Art&) { s.ball += glm::vec3(-0.4f, 0.3f, 0.2f); }},
         {"the interface image crossed a tile edge", [](Scene& s, Art&) { s.crossHair = 57.5f; }},
+        // Parts that go on moving: later frames start those tiles from what lies behind them.
+        {"the sprite moved on", [](Scene& s, Art&) { s.sprite += glm::vec2(0.3f, 0.1f); }},
+        {"and on", [](Scene& s, Art&) { s.sprite += glm::vec2(0.3f, 0.1f); }},
+        {"the interface image moved on", [](Scene& s, Art&) { s.crossHair += 9.0f; }},
+        {"and on over a stamped mask",
+         [=](Scene& s, Art& a) {
+             s.crossHair += 9.0f;
+             stamp(*a.mask, 20, 40, 20);
+         }},
+        {"and on, the ball too",
+         [](Scene& s, Art&) {
+             s.crossHair += 9.0f;
+             s.ball += glm::vec3(0.1f, 0.0f, 0.0f);
+         }},
         {"mask stamped in a corner", [=](Scene&, Art& a) { stamp(*a.mask, 2, 3, 5); }},
         {"mask stamped in the middle", [=](Scene&, Art& a) { stamp(*a.mask, 30, 29, 7); }},
         {"nothing changed again", [](Scene&, Art&) {}, true},

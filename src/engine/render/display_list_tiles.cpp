@@ -1,0 +1,248 @@
+// The display list's tile reuse: which tiles of a band are drawn, from which entry, and the
+// snapshots they start from.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/render/display_list.h"
+#include "engine/render/display_tiles.h"
+
+namespace engine::raster {
+
+// Per tile column of a band: whether and from which entry of the band's bin it is drawn, and
+// before which entry its snapshot is taken.
+struct DisplayList::TilePlan {
+    std::uint64_t drawn = 0;
+    std::uint64_t restored = 0;  // drawn on top of their snapshot
+    std::uint32_t start[64] = {};
+    std::int64_t snapshotAt[64] = {};  // -1: none
+};
+
+// A tile is skipped when its fingerprint and the texels it reads are as in the last run; it
+// starts from its snapshot when the entries the snapshot holds are; else it is drawn whole. A
+// drawn tile takes a new snapshot where its entries part from the last run's: what comes
+// before that point (the scene behind the moving parts) is likely to stay.
+void DisplayList::planTiles(int band, TilePlan& plan) {
+    const auto& bin = bins_[static_cast<std::size_t>(band)];
+    TileMemory* memory = tileMemory_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
+    for (int c = 0; c < tilesWide_; ++c) {
+        memory[c].now.assign(1, tiles::kSeed);
+        memory[c].entries.clear();
+    }
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+        const std::uint32_t entry = bin[i];
+        int first = 0;
+        int last = tilesWide_ - 1;
+        std::uint64_t h = 0;
+        if (entry & kClearFlag) {
+            h = clearHashes_[entry & ~kClearFlag];
+        } else {
+            const Setup& s = triangles_[entry].setup;
+            first = static_cast<int>(s.px0 >> tileShift_);
+            last = static_cast<int>(s.px1 >> tileShift_);
+            h = triangleHashes_[entry];
+        }
+        for (int c = first; c <= last; ++c) {
+            memory[c].now.push_back(tiles::fold(memory[c].now.back(), h));
+            memory[c].entries.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    for (int c = 0; c < tilesWide_; ++c) {
+        TileMemory& m = memory[c];
+        const std::size_t count = m.entries.size();
+        plan.snapshotAt[c] = -1;
+        if (!tilesKnown_) {
+            m.snapshotEntries = -1;
+        }
+        const bool same = tilesKnown_ && !m.last.empty() && m.now.back() == m.last.back();
+        if (same && !changedBefore(band, c, count)) {
+            m.last.swap(m.now);
+            continue;
+        }
+        std::size_t from = 0;
+        const auto held = static_cast<std::size_t>(std::max(m.snapshotEntries, 0));
+        if (m.snapshotEntries >= 0 && held <= count && m.now[held] == m.snapshotFingerprint &&
+            !changedBefore(band, c, held)) {
+            from = held;
+            plan.restored |= std::uint64_t{1} << c;
+        } else {
+            m.snapshotEntries = -1;  // its entries or texels changed: it no longer holds
+        }
+        plan.drawn |= std::uint64_t{1} << c;
+        plan.start[c] = from < count ? m.entries[from] : static_cast<std::uint32_t>(bin.size());
+        if (tilesKnown_) {
+            std::size_t agree = 0;
+            const std::size_t common = std::min(count, m.last.size() - 1);
+            while (agree < common && m.now[agree + 1] == m.last[agree + 1]) {
+                ++agree;
+            }
+            if (agree > from && agree < count) {
+                plan.snapshotAt[c] = m.entries[agree];
+                m.snapshotEntries = static_cast<int>(agree);
+                m.snapshotFingerprint = m.now[agree];
+            }
+        }
+        m.last.swap(m.now);
+    }
+}
+
+// Whether any of the first `entries` entries of tile (band, column) reads texels that changed.
+bool DisplayList::changedBefore(int band, int column, std::size_t entries) const {
+    const auto& bin = bins_[static_cast<std::size_t>(band)];
+    const TileMemory& m =
+        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    for (std::size_t j = 0; j < entries; ++j) {
+        const std::uint32_t entry = bin[m.entries[j]];
+        if (!(entry & kClearFlag) && callChanges_[triangles_[entry].call].any &&
+            readsChangedTexels(triangles_[entry], band, column)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int band) {
+    TilePlan plan;
+    planTiles(band, plan);
+    drawnTiles_[static_cast<std::size_t>(band)] |= plan.drawn;
+    if (plan.drawn == 0) {
+        return 0;
+    }
+    for (int c = 0; c < tilesWide_; ++c) {
+        if ((plan.restored >> c) & 1u) {
+            restoreSnapshot(buffers, band, c);
+        }
+    }
+    const auto& bin = bins_[static_cast<std::size_t>(band)];
+    std::uint64_t written = 0;
+    for (std::size_t i = 0; i < bin.size(); ++i) {
+        std::uint64_t active = 0;
+        for (int c = 0; c < tilesWide_; ++c) {
+            if (((plan.drawn >> c) & 1u) && plan.start[c] <= i) {
+                active |= std::uint64_t{1} << c;
+            }
+            if (plan.snapshotAt[c] == static_cast<std::int64_t>(i)) {
+                takeSnapshot(buffers, band, c);
+            }
+        }
+        const std::uint32_t entry = bin[i];
+        if (entry & kClearFlag) {
+            if (active != 0) {
+                runClear(buffers, clears_[entry & ~kClearFlag], band, active);
+            }
+            continue;
+        }
+        const Setup& s = triangles_[entry].setup;
+        const auto touched =
+            tiles::columnBits(static_cast<int>(s.px0 >> tileShift_), static_cast<int>(s.px1 >> tileShift_) + 1);
+        if ((active & touched) != 0) {
+            drawTriangle(buffers, triangles_[entry], band, active, written);
+        }
+    }
+    return written;
+}
+
+void DisplayList::takeSnapshot(const PackedBuffers& buffers, int band, int column) {
+    TileMemory& m =
+        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    const int x0 = column << tileShift_;
+    const int x1 = std::min(width_, (column + 1) << tileShift_);
+    const int d0 = x0 >> kDepthTileShift;
+    const int d1 = ((x1 - 1) >> kDepthTileShift) + 1;
+    const auto w = static_cast<std::size_t>(x1 - x0);
+    const auto dw = static_cast<std::size_t>(d1 - d0);
+    m.colors.resize(w * static_cast<std::size_t>(rows));
+    m.depths.resize(w * static_cast<std::size_t>(rows));
+    m.stencils.resize(w * static_cast<std::size_t>(rows));
+    m.nearest.resize(dw * static_cast<std::size_t>(rows));
+    const auto tilesPerRow = static_cast<std::size_t>(depthTilesWide(width_));
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(first + r) * static_cast<std::size_t>(width_) +
+                               static_cast<std::size_t>(x0);
+        const std::size_t to = static_cast<std::size_t>(r) * w;
+        std::memcpy(m.colors.data() + to, buffers.colors + at, w * sizeof(std::uint32_t));
+        std::memcpy(m.depths.data() + to, buffers.depths + at, w * sizeof(float));
+        std::memcpy(m.stencils.data() + to, buffers.stencils + at, w);
+        std::memcpy(m.nearest.data() + static_cast<std::size_t>(r) * dw,
+                    nearestDepths_.data() + static_cast<std::size_t>(first + r) * tilesPerRow + static_cast<std::size_t>(d0),
+                    dw * sizeof(float));
+    }
+}
+
+void DisplayList::restoreSnapshot(const PackedBuffers& buffers, int band, int column) {
+    const TileMemory& m =
+        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    const int x0 = column << tileShift_;
+    const int x1 = std::min(width_, (column + 1) << tileShift_);
+    const int d0 = x0 >> kDepthTileShift;
+    const int d1 = ((x1 - 1) >> kDepthTileShift) + 1;
+    const auto w = static_cast<std::size_t>(x1 - x0);
+    const auto dw = static_cast<std::size_t>(d1 - d0);
+    const auto tilesPerRow = static_cast<std::size_t>(depthTilesWide(width_));
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = static_cast<std::size_t>(first + r) * static_cast<std::size_t>(width_) +
+                               static_cast<std::size_t>(x0);
+        const std::size_t from = static_cast<std::size_t>(r) * w;
+        std::memcpy(buffers.colors + at, m.colors.data() + from, w * sizeof(std::uint32_t));
+        std::memcpy(buffers.depths + at, m.depths.data() + from, w * sizeof(float));
+        std::memcpy(buffers.stencils + at, m.stencils.data() + from, w);
+        std::memcpy(nearestDepths_.data() + static_cast<std::size_t>(first + r) * tilesPerRow + static_cast<std::size_t>(d0),
+                    m.nearest.data() + static_cast<std::size_t>(r) * dw, dw * sizeof(float));
+    }
+}
+
+// Whether the triangle's pixels in tile (band, column) may read texels its texture changed: the
+// texture coordinates at the corners of that part bound what it reads (perspective keeps lines
+// straight), widened by two texels for filtering and rounding.
+bool DisplayList::readsChangedTexels(const PackedTriangle& t, int band, int column) const {
+    const PackedTexture::Changes& changes = callChanges_[t.call];
+    if (changes.everywhere) {
+        return true;
+    }
+    const Setup& s = t.setup;
+    const std::int64_t x0 = std::max<std::int64_t>(s.px0, std::int64_t{column} << tileShift_);
+    const std::int64_t x1 = std::min<std::int64_t>(s.px1, ((std::int64_t{column} + 1) << tileShift_) - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(s.py0, std::int64_t{band} * kBandRows);
+    const std::int64_t y1 = std::min<std::int64_t>(s.py1, (std::int64_t{band} + 1) * kBandRows - 1);
+    if (x0 > x1 || y0 > y1) {
+        return false;
+    }
+    const DrawCall& call = calls_[t.call];
+    float u0 = std::numeric_limits<float>::infinity();
+    float v0 = u0;
+    float u1 = -u0;
+    float v1 = -u0;
+    for (const std::int64_t x : {x0, x1}) {
+        for (const std::int64_t y : {y0, y1}) {
+            const float rx = static_cast<float>(x) + 0.5f - s.ox;
+            const float ry = static_cast<float>(y) + 0.5f - s.oy;
+            const float q = s.perspective ? s.q.at(rx, ry) : 1.0f;
+            const float u = s.u.at(rx, ry) / q * call.textureWidth;
+            const float v = s.v.at(rx, ry) / q * call.textureHeight;
+            if (!(q > 0.0f) || !std::isfinite(u) || !std::isfinite(v)) {
+                return true;
+            }
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+    }
+    // Clamped addressing: coordinates beyond the edge read the edge texels.
+    auto texel = [](float value, float size, int margin) {
+        const float clamped = std::clamp(value, -4.0f, size + 4.0f);
+        return std::clamp(static_cast<int>(std::floor(clamped)) + margin, 0, static_cast<int>(size) - 1);
+    };
+    const int tx0 = texel(u0, call.textureWidth, -2);
+    const int tx1 = texel(u1, call.textureWidth, 2);
+    const int ty0 = texel(v0, call.textureHeight, -2);
+    const int ty1 = texel(v1, call.textureHeight, 2);
+    return !RectInt::intersect(changes.area, {tx0, ty0, tx1 - tx0 + 1, ty1 - ty0 + 1}).empty();
+}
+
+}  // namespace engine::raster
