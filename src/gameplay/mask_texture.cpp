@@ -106,9 +106,15 @@ void MaskTexture::uploadChanges() {
         return;
     }
     engine::Texture2D& texture = *mask;
+    // Only texels that changed are written, so the texture knows how little changed: a splash
+    // over paint that is already there changes nothing a display has to draw again.
+    const std::vector<Color>& shown = texture.getPixels();
     for (int y = pending_.y; y < pending_.yMax(); ++y) {
-        const Color* row = mask_pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = pending_.x; x < pending_.xMax(); ++x) texture.setPixel(x, y, row[x]);
+        const std::size_t start = static_cast<std::size_t>(y) * width;
+        for (int x = pending_.x; x < pending_.xMax(); ++x) {
+            const Color& now = mask_pixels[start + static_cast<std::size_t>(x)];
+            if (shown[start + static_cast<std::size_t>(x)] != now) texture.setPixel(x, y, now);
+        }
     }
     texture.apply(false);
     pending_ = {};

@@ -1,11 +1,14 @@
 #include "app/ads/ad_overlay.h"
 
+#include "engine/render/render_module.h"
+
 #include "app/scenes/picture.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/ui_art.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/input/input.h"
+#include "engine/render/render_module.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +120,10 @@ void AdOverlay::update() {
     GameObject* face = screen.get();
     if (!face) return;
     if (face->activeSelf() != (showing != nullptr)) face->setActive(showing != nullptr);
+    // The opaque backdrop hides the game: drawing it below would be work nobody sees.
+    if (auto* render = gameObject().engine().findModule<engine::RenderModule>()) {
+        render->setSceneCovered(showing != nullptr);
+    }
     if (showing) refresh(*ads, *showing);
 }
 

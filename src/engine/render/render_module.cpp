@@ -15,7 +15,11 @@ void RenderModule::draw() {
 }
 
 void RenderModule::renderFrame(RenderTarget& target) {
-    renderScene(target);
+    if (sceneCovered_) {
+        target.clear(Color::black());
+    } else {
+        renderScene(target);
+    }
     overlays_.raise(target);
     // An 8-bit target has recorded the frame (overlays drawn by other rasterizers included);
     // it is drawn now, in bands shared among this module's threads.

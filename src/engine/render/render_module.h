@@ -37,6 +37,11 @@ public:
     // (tests, screenshots) it draws on the calling thread. The pixels are the same either way.
     void setDrawsWindow(bool window);
 
+    // While an overlay covers the whole frame with opaque pixels (a full-screen advertisement),
+    // the scene behind it is not drawn: frames show the overlays on the cleared target.
+    void setSceneCovered(bool covered) { sceneCovered_ = covered; }
+    bool sceneCovered() const { return sceneCovered_; }
+
     Event<RenderTarget&>& overlays() { return overlays_; }
     Rasterizer& rasterizer() { return rasterizer_; }
 
@@ -47,6 +52,7 @@ private:
     Rasterizer rasterizer_;
     std::shared_ptr<RenderTarget> frameTarget_;
     Event<RenderTarget&> overlays_;
+    bool sceneCovered_ = false;
 };
 
 }  // namespace engine
