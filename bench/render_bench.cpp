@@ -2,6 +2,7 @@
 // 8-bit targets (what a window shows): BM_GameFrame is a level laid out as the game scene is,
 // with median and 99th-percentile frame times; BM_Frame an older, simpler frame (a 1024 x 1024
 // quad, a masked painting, 48 sprites); the clear and the full-screen quad alone as baselines.
+// BM_GameFrameReusingTiles draws those frames as a window does, skipping unchanged tiles.
 // Run: build/<preset>/bench/render_bench --benchmark_filter=GameFrame
 // (SC_RENDER_BENCH_PNG=name writes the last game frame of each run for a look).
 #include <benchmark/benchmark.h>
@@ -478,6 +479,38 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)
     ->ArgsProduct({{1, 2, 4}, {0, 1}})
     ->ArgNames({"threads", "8bit"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same frames as a window draws them, reusing the tiles that did not change (the sky, the
+// easel, the painting and most of the interface stay; clouds, balls and particles move).
+// Argument: rasterizer threads.
+void BM_GameFrameReusingTiles(benchmark::State& state) {
+    GameFrame frame(engine::ColorFormat::Rgba8);
+    frame.target.setReuseUnchangedTiles(true);
+    frame.raster.setThreadCount(static_cast<int>(state.range(0)));
+    frame.draw(0);
+    std::vector<double> ms;
+    int index = 1;
+    double drawnShare = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame.draw(index++);
+        benchmark::DoNotOptimize(frame.target.pixel(0, 0));
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (const engine::RectInt& r : frame.target.takeDrawnAreas()) {
+            drawnShare += static_cast<double>(r.width) * r.height / (kWidth * kHeight);
+        }
+    }
+    reportFrameTimes(state, ms);
+    state.counters["drawn"] = drawnShare / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GameFrameReusingTiles)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -79,6 +79,7 @@ DisplayList::DisplayList(int width, int height) : width_(width), height_(height)
     }
     tilesWide_ = ((width - 1) >> tileShift_) + 1;
     tileMemory_.resize(static_cast<std::size_t>(bands) * static_cast<std::size_t>(tilesWide_));
+    bandFingerprints_.assign(static_cast<std::size_t>(bands), 0);
     drawnTiles_.assign(static_cast<std::size_t>(bands), 0);
     forgetDepthBounds();
 }
@@ -159,7 +160,9 @@ void DisplayList::addTriangle(std::uint32_t call, const Corner& a, const Corner&
 std::uint64_t DisplayList::setUp(Workers* workers) {
     constexpr int kPiece = 256;
     const auto count = recorded_.size();
-    triangles_.resize(count);
+    if (triangles_.size() < count) {
+        triangles_.resize(count);  // kept between runs: every field read is set again below
+    }
     drawn_.assign(count, 0);
     if (reuse_) {
         triangleHashes_.resize(count);
@@ -312,7 +315,6 @@ void DisplayList::reset() {
     calls_.clear();
     recorded_.clear();
     sequence_.clear();
-    triangles_.clear();
     drawn_.clear();
     clears_.clear();
     for (auto& bin : bins_) {

@@ -146,6 +146,7 @@ private:
         std::vector<float> nearest;
     };
     std::vector<TileMemory> tileMemory_;  // per band and tile column
+    std::vector<std::uint64_t> bandFingerprints_;  // per band: all its entries, last run
     std::vector<std::uint64_t> drawnTiles_;          // per band, since takeDrawnAreas
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };

@@ -1,6 +1,7 @@
 // The display list's tile reuse: which tiles of a band are drawn, from which entry, and the
 // snapshots they start from.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,24 @@ struct DisplayList::TilePlan {
 // before that point (the scene behind the moving parts) is likely to stay.
 void DisplayList::planTiles(int band, TilePlan& plan) {
     const auto& bin = bins_[static_cast<std::size_t>(band)];
+    // A band whose entries are all as in the last run, none reading a changed texture, is done
+    // without a look at its tiles.
+    std::uint64_t whole = tiles::kSeed;
+    bool texturesChanged = false;
+    for (const std::uint32_t entry : bin) {
+        if (entry & kClearFlag) {
+            whole = tiles::fold(whole, clearHashes_[entry & ~kClearFlag]);
+        } else {
+            whole = tiles::fold(whole, triangleHashes_[entry]);
+            texturesChanged = texturesChanged || callChanges_[triangles_[entry].call].any;
+        }
+    }
+    std::uint64_t& lastWhole = bandFingerprints_[static_cast<std::size_t>(band)];
+    const bool unchanged = tilesKnown_ && whole == lastWhole && !texturesChanged;
+    lastWhole = whole;
+    if (unchanged) {
+        return;
+    }
     TileMemory* memory = tileMemory_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
     for (int c = 0; c < tilesWide_; ++c) {
         memory[c].now.assign(1, tiles::kSeed);
@@ -116,14 +135,27 @@ std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int
     }
     const auto& bin = bins_[static_cast<std::size_t>(band)];
     std::uint64_t written = 0;
+    std::uint64_t active = 0;
+    std::uint64_t waiting = plan.drawn;  // drawn tiles that have not started yet
+    std::uint64_t snapshots = 0;
+    for (int c = 0; c < tilesWide_; ++c) {
+        if (plan.snapshotAt[c] >= 0) {
+            snapshots |= std::uint64_t{1} << c;
+        }
+    }
     for (std::size_t i = 0; i < bin.size(); ++i) {
-        std::uint64_t active = 0;
-        for (int c = 0; c < tilesWide_; ++c) {
-            if (((plan.drawn >> c) & 1u) && plan.start[c] <= i) {
+        for (std::uint64_t rest = waiting; rest != 0; rest &= rest - 1) {
+            const int c = std::countr_zero(rest);
+            if (plan.start[c] <= i) {
                 active |= std::uint64_t{1} << c;
+                waiting &= ~(std::uint64_t{1} << c);
             }
+        }
+        for (std::uint64_t rest = snapshots; rest != 0; rest &= rest - 1) {
+            const int c = std::countr_zero(rest);
             if (plan.snapshotAt[c] == static_cast<std::int64_t>(i)) {
                 takeSnapshot(buffers, band, c);
+                snapshots &= ~(std::uint64_t{1} << c);
             }
         }
         const std::uint32_t entry = bin[i];

@@ -76,10 +76,22 @@ std::uint64_t testSpan(const DrawCall& call, const Setup& s, const Row& row, Tes
     return bits;
 }
 
-// Clears the bits of pixels whose alpha is at or below the cutoff.
+// Clears the bits of pixels whose alpha is at or below the cutoff (only pixels whose bit is set
+// have a source colour).
 std::uint64_t cutOff(const std::uint32_t* source, int limit, std::uint64_t bits, int n) {
-    for (int j = 0; j < n; ++j) {
-        bits &= ~(static_cast<std::uint64_t>(static_cast<int>(lanes::alphaOf(source[j])) <= limit) << j);
+    if (bits == spanBits(n)) {
+        for (int j = 0; j < n; ++j) {
+            bits &= ~(static_cast<std::uint64_t>(static_cast<int>(lanes::alphaOf(source[j])) <= limit) << j);
+        }
+        return bits;
+    }
+    std::uint64_t rest = bits;
+    while (rest != 0) {
+        const int j = std::countr_zero(rest);
+        rest &= rest - 1;
+        if (static_cast<int>(lanes::alphaOf(source[j])) <= limit) {
+            bits &= ~(std::uint64_t{1} << j);
+        }
     }
     return bits;
 }
@@ -159,16 +171,15 @@ bool inFrontOfTiles(const Row& row, const Setup& s, int i0, int n) {
 }
 
 // Source colours of the span where `bits` are set. A span that the tests cut into a few runs
-// (a painting behind its mask) samples only those; elsewhere the colours are left black.
+// (a painting behind its mask) samples only those; elsewhere the colours are left unset.
 void sampleWhere(const DrawCall& call, const PackedTriangle& t, const Row& row, const SpanRead& read, int i0,
                  int n, std::uint64_t bits, std::uint32_t* out) {
     const std::uint64_t full = spanBits(n);
-    const int runs = std::popcount(bits & ~(bits << 1));
-    if (bits == full || runs > 4 || std::popcount(bits) * 4 > n * 3) {
+    const int runs = lanes::countBits(bits & ~(bits << 1));
+    if (bits == full || runs > 4 || lanes::countBits(bits) * 4 > n * 3) {
         sampleSpan(call, t, row, read, i0, n, out);
         return;
     }
-    lanes::fill32(out, static_cast<std::size_t>(n), 0u);
     std::uint64_t rest = bits;
     while (rest != 0) {
         const int first = std::countr_zero(rest);
@@ -223,7 +234,7 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
         }
     }
     const std::uint64_t passing =
-        bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(std::popcount(bits));
+        bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(lanes::countBits(bits));
     BlendMode mode = t.blend;
     switch (cover) {
         case Cover::Clear:
@@ -287,7 +298,7 @@ std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row
     if (call.depthWrite) {
         writeSpanDepth(row, t.setup, i0, bits, n);
     }
-    return bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(std::popcount(bits));
+    return bits == full ? static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(lanes::countBits(bits));
 }
 
 }  // namespace

@@ -248,6 +248,14 @@ bool allLevelsOpaque(const PackedTexture& texture) {
 
 void prepareSource(const DrawCall& call, PackedTriangle& t) {
     const Setup& s = t.setup;
+    t.solid = 0;
+    t.opaqueColour = false;
+    t.modulate = false;
+    t.factor = lanes::U16x8{};
+    t.first = nullptr;
+    t.second = nullptr;
+    t.secondWeight = 0;
+    t.point = false;
     t.blend = call.blend;
     const bool colourRead = call.colorWrite || call.hasCutoff;
     if (!call.texture || !colourRead) {

@@ -23,6 +23,15 @@ typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
 typedef std::uint8_t U8x8 __attribute__((vector_size(8)));
 typedef long long I64x2 __attribute__((vector_size(16)));
 
+// Set bits of a 64-bit mask. Without a popcount instruction in the baseline instruction set,
+// std::popcount is a library call; this stays inline.
+inline int countBits(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
 inline U16x8 splat(std::uint16_t v) {
     return U16x8{v, v, v, v, v, v, v, v};
 }
