@@ -92,7 +92,6 @@ private:
     struct TilePlan;
     std::uint64_t runBandReusingTiles(const PackedBuffers& buffers, int band);
     void planTiles(int band, TilePlan& plan);
-    bool changedBefore(int band, int column, std::size_t entries) const;
     bool readsChangedTexels(const PackedTriangle& triangle, int band, int column) const;
     void takeSnapshot(const PackedBuffers& buffers, int band, int column);
     void restoreSnapshot(const PackedBuffers& buffers, int band, int column);
@@ -135,7 +134,8 @@ private:
     // entries (clears and triangles touching it, in order), and its pixels after the first
     // `snapshotEntries` of them, which later runs that begin the same way start from.
     struct TileMemory {
-        std::vector<std::uint64_t> last;  // fingerprints after 0, 1, ... entries
+        std::uint64_t fingerprint = 0;    // after all its entries, last run
+        std::vector<std::uint64_t> last;  // fingerprints after 0, 1, ... entries (when last drawn)
         std::vector<std::uint64_t> now;   // the same for this run, being built
         std::vector<std::uint32_t> entries;  // this run: indices into the band's bin
         int snapshotEntries = -1;            // -1: no snapshot

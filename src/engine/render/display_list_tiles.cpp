@@ -44,81 +44,103 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
     if (unchanged) {
         return;
     }
+    // First each tile's fingerprint, its entry count and its first entry that reads changed
+    // texels; only tiles that are drawn then get their running fingerprints.
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::uint64_t fingerprint[64];
+    std::size_t count[64];
+    std::size_t firstChange[64];
+    std::fill_n(fingerprint, tilesWide_, tiles::kSeed);
+    std::fill_n(count, tilesWide_, 0);
+    std::fill_n(firstChange, tilesWide_, kNone);
+    for (const std::uint32_t entry : bin) {
+        if (entry & kClearFlag) {
+            const std::uint64_t h = clearHashes_[entry & ~kClearFlag];
+            for (int c = 0; c < tilesWide_; ++c) {
+                fingerprint[c] = tiles::fold(fingerprint[c], h);
+                ++count[c];
+            }
+            continue;
+        }
+        const PackedTriangle& t = triangles_[entry];
+        const auto first = static_cast<int>(t.setup.px0 >> tileShift_);
+        const auto last = static_cast<int>(t.setup.px1 >> tileShift_);
+        const std::uint64_t h = triangleHashes_[entry];
+        const bool changed = callChanges_[t.call].any;
+        for (int c = first; c <= last; ++c) {
+            if (changed && firstChange[c] == kNone && readsChangedTexels(t, band, c)) {
+                firstChange[c] = count[c];
+            }
+            fingerprint[c] = tiles::fold(fingerprint[c], h);
+            ++count[c];
+        }
+    }
     TileMemory* memory = tileMemory_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
+    std::uint64_t drawn = 0;
     for (int c = 0; c < tilesWide_; ++c) {
-        memory[c].now.assign(1, tiles::kSeed);
-        memory[c].entries.clear();
+        plan.snapshotAt[c] = -1;
+        const TileMemory& m = memory[c];
+        if (!tilesKnown_ || fingerprint[c] != m.fingerprint || firstChange[c] != kNone) {
+            drawn |= std::uint64_t{1} << c;
+        }
+    }
+    if (drawn == 0) {
+        return;
+    }
+    for (std::uint64_t rest = drawn; rest != 0; rest &= rest - 1) {
+        TileMemory& m = memory[std::countr_zero(rest)];
+        m.now.assign(1, tiles::kSeed);
+        m.entries.clear();
     }
     for (std::size_t i = 0; i < bin.size(); ++i) {
         const std::uint32_t entry = bin[i];
-        int first = 0;
-        int last = tilesWide_ - 1;
+        std::uint64_t touched = drawn;
         std::uint64_t h = 0;
         if (entry & kClearFlag) {
             h = clearHashes_[entry & ~kClearFlag];
         } else {
             const Setup& s = triangles_[entry].setup;
-            first = static_cast<int>(s.px0 >> tileShift_);
-            last = static_cast<int>(s.px1 >> tileShift_);
+            touched &= tiles::columnBits(static_cast<int>(s.px0 >> tileShift_), static_cast<int>(s.px1 >> tileShift_) + 1);
             h = triangleHashes_[entry];
         }
-        for (int c = first; c <= last; ++c) {
-            memory[c].now.push_back(tiles::fold(memory[c].now.back(), h));
-            memory[c].entries.push_back(static_cast<std::uint32_t>(i));
+        for (std::uint64_t rest = touched; rest != 0; rest &= rest - 1) {
+            TileMemory& m = memory[std::countr_zero(rest)];
+            m.now.push_back(tiles::fold(m.now.back(), h));
+            m.entries.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    for (int c = 0; c < tilesWide_; ++c) {
+    for (std::uint64_t rest = drawn; rest != 0; rest &= rest - 1) {
+        const int c = std::countr_zero(rest);
         TileMemory& m = memory[c];
-        const std::size_t count = m.entries.size();
-        plan.snapshotAt[c] = -1;
         if (!tilesKnown_) {
             m.snapshotEntries = -1;
         }
-        const bool same = tilesKnown_ && !m.last.empty() && m.now.back() == m.last.back();
-        if (same && !changedBefore(band, c, count)) {
-            m.last.swap(m.now);
-            continue;
-        }
         std::size_t from = 0;
         const auto held = static_cast<std::size_t>(std::max(m.snapshotEntries, 0));
-        if (m.snapshotEntries >= 0 && held <= count && m.now[held] == m.snapshotFingerprint &&
-            !changedBefore(band, c, held)) {
+        if (m.snapshotEntries >= 0 && held <= count[c] && m.now[held] == m.snapshotFingerprint &&
+            (firstChange[c] == kNone || firstChange[c] >= held)) {
             from = held;
             plan.restored |= std::uint64_t{1} << c;
         } else {
             m.snapshotEntries = -1;  // its entries or texels changed: it no longer holds
         }
-        plan.drawn |= std::uint64_t{1} << c;
-        plan.start[c] = from < count ? m.entries[from] : static_cast<std::uint32_t>(bin.size());
-        if (tilesKnown_) {
+        plan.start[c] = from < count[c] ? m.entries[from] : static_cast<std::uint32_t>(bin.size());
+        if (tilesKnown_ && !m.last.empty()) {
             std::size_t agree = 0;
-            const std::size_t common = std::min(count, m.last.size() - 1);
+            const std::size_t common = std::min(count[c], m.last.size() - 1);
             while (agree < common && m.now[agree + 1] == m.last[agree + 1]) {
                 ++agree;
             }
-            if (agree > from && agree < count) {
+            if (agree > from && agree < count[c]) {
                 plan.snapshotAt[c] = m.entries[agree];
                 m.snapshotEntries = static_cast<int>(agree);
                 m.snapshotFingerprint = m.now[agree];
             }
         }
         m.last.swap(m.now);
+        m.fingerprint = fingerprint[c];
     }
-}
-
-// Whether any of the first `entries` entries of tile (band, column) reads texels that changed.
-bool DisplayList::changedBefore(int band, int column, std::size_t entries) const {
-    const auto& bin = bins_[static_cast<std::size_t>(band)];
-    const TileMemory& m =
-        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
-    for (std::size_t j = 0; j < entries; ++j) {
-        const std::uint32_t entry = bin[m.entries[j]];
-        if (!(entry & kClearFlag) && callChanges_[triangles_[entry].call].any &&
-            readsChangedTexels(triangles_[entry], band, column)) {
-            return true;
-        }
-    }
-    return false;
+    plan.drawn = drawn;
 }
 
 std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int band) {
