@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace engine {
 
 void RenderModule::draw() {
@@ -26,10 +30,29 @@ void RenderModule::renderFrame(RenderTarget& target) {
     rasterizer_.finish(target);
 }
 
+namespace {
+
+// The cores this process may run on: fewer than the machine has when it is confined (a
+// container, taskset), and more drawing threads than that only wait on each other.
+int usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 void RenderModule::setDrawsWindow(bool window) {
     // An unknown count (0) is taken as the two cores a player's machine has at least.
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
-    rasterizer_.setThreadCount(window ? std::clamp(cores == 0 ? 2 : cores, 1, 4) : 1);
+    const int cores = usableCores();
+    // One thread more than the cores, so that a thread the window server or the system
+    // preempts does not hold the frame up while the others wait.
+    rasterizer_.setThreadCount(window ? std::clamp((cores == 0 ? 2 : cores) + 1, 2, 4) : 1);
 }
 
 std::vector<DrawItem> RenderModule::collect(const Camera& camera) {

@@ -33,7 +33,8 @@ public:
     void setFrameTarget(std::shared_ptr<RenderTarget> target) { frameTarget_ = std::move(target); }
     const std::shared_ptr<RenderTarget>& frameTarget() const { return frameTarget_; }
 
-    // A module that draws a window shares each frame among min(cores, 4) threads; otherwise
+    // A module that draws a window shares each frame among one thread more than the usable cores
+    // (2 to 4); otherwise
     // (tests, screenshots) it draws on the calling thread. The pixels are the same either way.
     void setDrawsWindow(bool window);
 
