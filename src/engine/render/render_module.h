@@ -33,9 +33,9 @@ public:
     void setFrameTarget(std::shared_ptr<RenderTarget> target) { frameTarget_ = std::move(target); }
     const std::shared_ptr<RenderTarget>& frameTarget() const { return frameTarget_; }
 
-    // A module that draws a window shares each frame among one thread more than the usable cores
-    // (2 to 4); otherwise
-    // (tests, screenshots) it draws on the calling thread. The pixels are the same either way.
+    // A module that draws a window shares each frame among one thread more than the usable
+    // cores (2 to 4); otherwise (tests, screenshots) it draws on the calling thread. The pixels
+    // are the same either way.
     void setDrawsWindow(bool window);
 
     // While an overlay covers the whole frame with opaque pixels (a full-screen advertisement),
