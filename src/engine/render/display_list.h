@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/render/display_shading.h"
+#include "engine/render/display_tiles.h"
 #include "engine/render/triangle_setup.h"
 
 namespace engine::raster {
@@ -140,11 +141,9 @@ private:
         std::vector<std::uint32_t> entries;  // this run: indices into the band's bin
         int snapshotEntries = -1;            // -1: no snapshot
         std::uint64_t snapshotFingerprint = 0;
-        std::vector<std::uint32_t> colors;
-        std::vector<float> depths;
-        std::vector<std::uint8_t> stencils;
-        std::vector<float> nearest;
+        std::vector<std::uint8_t> snapshot;  // per row: colours, depths, stencils, nearest depths
     };
+    tiles::TileArea tileArea(const PackedBuffers& buffers, int band, int column);
     std::vector<TileMemory> tileMemory_;  // per band and tile column
     std::vector<std::uint64_t> bandFingerprints_;  // per band: all its entries, last run
     std::vector<std::uint64_t> drawnTiles_;          // per band, since takeDrawnAreas

@@ -197,57 +197,75 @@ std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int
     return written;
 }
 
-void DisplayList::takeSnapshot(const PackedBuffers& buffers, int band, int column) {
-    TileMemory& m =
-        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
-    int first = 0;
-    const int rows = rowsOf(band, first);
-    const int x0 = column << tileShift_;
-    const int x1 = std::min(width_, (column + 1) << tileShift_);
-    const int d0 = x0 >> kDepthTileShift;
-    const int d1 = ((x1 - 1) >> kDepthTileShift) + 1;
-    const auto w = static_cast<std::size_t>(x1 - x0);
-    const auto dw = static_cast<std::size_t>(d1 - d0);
-    m.colors.resize(w * static_cast<std::size_t>(rows));
-    m.depths.resize(w * static_cast<std::size_t>(rows));
-    m.stencils.resize(w * static_cast<std::size_t>(rows));
-    m.nearest.resize(dw * static_cast<std::size_t>(rows));
-    const auto tilesPerRow = static_cast<std::size_t>(depthTilesWide(width_));
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t at = static_cast<std::size_t>(first + r) * static_cast<std::size_t>(width_) +
-                               static_cast<std::size_t>(x0);
-        const std::size_t to = static_cast<std::size_t>(r) * w;
-        std::memcpy(m.colors.data() + to, buffers.colors + at, w * sizeof(std::uint32_t));
-        std::memcpy(m.depths.data() + to, buffers.depths + at, w * sizeof(float));
-        std::memcpy(m.stencils.data() + to, buffers.stencils + at, w);
-        std::memcpy(m.nearest.data() + static_cast<std::size_t>(r) * dw,
-                    nearestDepths_.data() + static_cast<std::size_t>(first + r) * tilesPerRow + static_cast<std::size_t>(d0),
-                    dw * sizeof(float));
+namespace {
+
+template <bool Save>
+void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot, std::size_t width, std::size_t depthTiles) {
+    for (int r = 0; r < at.rows; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        std::uint8_t* to = snapshot + row * (width * 9 + depthTiles * 4);
+        auto move = [&](void* buffer, std::size_t bytes) {
+            if constexpr (Save) {
+                std::memcpy(to, buffer, bytes);
+            } else {
+                std::memcpy(buffer, to, bytes);
+            }
+            to += bytes;
+        };
+        move(at.colors + row * at.stride, width * 4);
+        move(at.depths + row * at.stride, width * 4);
+        move(at.stencils + row * at.stride, width);
+        move(at.nearest + row * at.nearestStride, depthTiles * 4);
     }
 }
 
-void DisplayList::restoreSnapshot(const PackedBuffers& buffers, int band, int column) {
-    const TileMemory& m =
-        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+template <bool Save>
+void copyTile(const tiles::TileArea& at, std::uint8_t* snapshot) {
+    if (at.width == 32 && at.depthTiles == 1) {
+        copyRows<Save>(at, snapshot, 32, 1);  // the usual tile: constant sizes
+    } else {
+        copyRows<Save>(at, snapshot, at.width, at.depthTiles);
+    }
+}
+
+}  // namespace
+
+tiles::TileArea DisplayList::tileArea(const PackedBuffers& buffers, int band, int column) {
     int first = 0;
     const int rows = rowsOf(band, first);
     const int x0 = column << tileShift_;
     const int x1 = std::min(width_, (column + 1) << tileShift_);
     const int d0 = x0 >> kDepthTileShift;
     const int d1 = ((x1 - 1) >> kDepthTileShift) + 1;
-    const auto w = static_cast<std::size_t>(x1 - x0);
-    const auto dw = static_cast<std::size_t>(d1 - d0);
+    const auto stride = static_cast<std::size_t>(width_);
     const auto tilesPerRow = static_cast<std::size_t>(depthTilesWide(width_));
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t at = static_cast<std::size_t>(first + r) * static_cast<std::size_t>(width_) +
-                               static_cast<std::size_t>(x0);
-        const std::size_t from = static_cast<std::size_t>(r) * w;
-        std::memcpy(buffers.colors + at, m.colors.data() + from, w * sizeof(std::uint32_t));
-        std::memcpy(buffers.depths + at, m.depths.data() + from, w * sizeof(float));
-        std::memcpy(buffers.stencils + at, m.stencils.data() + from, w);
-        std::memcpy(nearestDepths_.data() + static_cast<std::size_t>(first + r) * tilesPerRow + static_cast<std::size_t>(d0),
-                    m.nearest.data() + static_cast<std::size_t>(r) * dw, dw * sizeof(float));
-    }
+    const std::size_t at = static_cast<std::size_t>(first) * stride + static_cast<std::size_t>(x0);
+    tiles::TileArea t;
+    t.width = static_cast<std::size_t>(x1 - x0);
+    t.depthTiles = static_cast<std::size_t>(d1 - d0);
+    t.rows = rows;
+    t.colors = buffers.colors + at;
+    t.depths = buffers.depths + at;
+    t.stencils = buffers.stencils + at;
+    t.nearest = nearestDepths_.data() + static_cast<std::size_t>(first) * tilesPerRow + static_cast<std::size_t>(d0);
+    t.stride = stride;
+    t.nearestStride = tilesPerRow;
+    return t;
+}
+
+void DisplayList::takeSnapshot(const PackedBuffers& buffers, int band, int column) {
+    TileMemory& m =
+        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    const tiles::TileArea t = tileArea(buffers, band, column);
+    m.snapshot.resize(t.snapshotBytes());
+    copyTile<true>(t, m.snapshot.data());
+}
+
+void DisplayList::restoreSnapshot(const PackedBuffers& buffers, int band, int column) {
+    TileMemory& m =
+        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    const tiles::TileArea t = tileArea(buffers, band, column);
+    copyTile<false>(t, m.snapshot.data());
 }
 
 // Whether the triangle's pixels in tile (band, column) may read texels its texture changed: the

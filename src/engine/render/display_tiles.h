@@ -2,6 +2,7 @@
 // column masks. Internal to the render layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::raster::tiles {
@@ -21,5 +22,22 @@ inline std::uint64_t columnBits(int from, int to) {
     const std::uint64_t upTo = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
     return upTo & ~((std::uint64_t{1} << from) - 1);
 }
+
+// Where one tile's rows lie in a target's buffers: colours, depths, stencils and the nearest
+// depths of its depth tiles.
+struct TileArea {
+    std::uint32_t* colors;
+    float* depths;
+    std::uint8_t* stencils;
+    float* nearest;
+    std::size_t stride;         // buffer row length, in pixels
+    std::size_t nearestStride;  // depth tiles per buffer row
+    std::size_t width;
+    std::size_t depthTiles;
+    int rows;
+
+    // Bytes a snapshot of the tile takes.
+    std::size_t snapshotBytes() const { return static_cast<std::size_t>(rows) * (width * 9 + depthTiles * 4); }
+};
 
 }  // namespace engine::raster::tiles
