@@ -5,6 +5,7 @@
 
 #include "app/ads/ad_overlay.h"
 #include "engine/io/stored_settings.h"
+#include "engine/render/render_module.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,17 @@ TEST_F(AdOverlayTest, CoversTheScreenOnlyWhileAnAdvertisementShows) {
     EXPECT_EQ(ads().showing(), nullptr) << "watched to the end";
     frames(1);
     EXPECT_FALSE(screen().activeSelf());
+}
+
+TEST_F(AdOverlayTest, TheSceneBelowIsNotDrawnWhileAnAdvertisementShows) {
+    openMenu();
+    auto& render = engine().module<engine::RenderModule>();
+    EXPECT_FALSE(render.sceneCovered());
+    showWhenReady("video");
+    EXPECT_TRUE(render.sceneCovered()) << "the opaque backdrop hides the game";
+    engine().runSeconds(ads().settings().placements["video"].durationSeconds + 0.1f);
+    frames(1);
+    EXPECT_FALSE(render.sceneCovered());
 }
 
 TEST_F(AdOverlayTest, SurvivesSceneChanges) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/packed_texture.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -221,6 +222,27 @@ TEST_F(MaskTextureTest, StampsReachTheShownTextureBeforeTheFrameIsDrawn) {
         frames(1);
         EXPECT_EQ(shown->revision(), revision + 1) << c.name << ": nothing is uploaded without a change";
     }
+}
+
+TEST_F(MaskTextureTest, TheTextureReportsOnlyTexelsThatChanged) {
+    // The window redraws only what a changed texel can reach: a splash over finished paint
+    // must leave the texture unchanged, and a splash on new ground marks only its own texels.
+    MaskTexture& m = makeMask(flat(kSide, kSide, kClear), {flat(8, 8, kWhite)});
+    m.setSplashTextureSize(8);
+    const std::shared_ptr<Texture2D> shown = m.getTexture();
+    m.addSplash(0.5f, 0.5f);
+    frames(1);
+    const auto before = shown->packedLevels();
+    const std::uint64_t version = before->version();
+    m.addSplash(0.5f, 0.5f);  // the same spot again: already white
+    frames(1);
+    EXPECT_EQ(shown->packedLevels()->version(), version) << "nothing changed, nothing to redraw";
+    m.addSplash(0.25f, 0.25f);
+    frames(1);
+    const auto changes = shown->packedLevels()->changesSince(version);
+    ASSERT_TRUE(changes.any);
+    EXPECT_FALSE(changes.everywhere);
+    EXPECT_EQ(changes.area, (engine::RectInt{124, 124, 8, 8})) << "just the new splash";
 }
 
 TEST_F(MaskTextureTest, StampingTheSameSpotTwiceCountsOnce) {

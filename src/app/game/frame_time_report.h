@@ -27,7 +27,7 @@ struct FrameTimeReport {
     Spread engine;
     Spread drawing;
     Spread presenting;
-    Spread redrawn;  // share of the pixels drawn again
+    Spread redrawn;              // share of the pixels drawn again
     std::vector<double> totals;  // each frame's time, in order
 
     std::string toJson() const;

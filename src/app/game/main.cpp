@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Splash Canvas"};
     cli.add_flag("--headless", options.headless, "Run without a window");
     cli.add_option("--song", options.song, "Song identifier to play");
-    cli.add_flag("--autoplay", options.autoplay, "Let the pilot play (in a window: the level of --song, then quit)");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "Let the pilot play (in a window: the level of --song, then quit)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_option("--frames", options.frames, "Frames to run (headless)");
     cli.add_option("--screenshot", options.screenshot, "Write the final picture to this PNG file");

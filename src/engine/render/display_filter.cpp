@@ -310,7 +310,8 @@ void sampleLinearAs(const PackedTriangle& t, const LinearRead& c, int n, int fro
     Mix mix;
     mix.step = n > 1 ? ((std::int64_t{c.weight1} - c.weight0) << 16) / (n - 1) : 0;
     mix.weight = (std::int64_t{c.weight0} << 16) + 0x8000 + mix.step * from;
-    if (inside(axes[0], count) && inside(axes[1], count) && inside(axes[2], count) && inside(axes[3], count)) {
+    if (inside(axes[0], count) && inside(axes[1], count) && inside(axes[2], count) &&
+        inside(axes[3], count)) {
         trilinearSpan<Modulate, false>(t, c, axes, mix, count, out);
     } else {
         trilinearSpan<Modulate, true>(t, c, axes, mix, count, out);
@@ -319,7 +320,8 @@ void sampleLinearAs(const PackedTriangle& t, const LinearRead& c, int n, int fro
 
 }  // namespace
 
-void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, int from, int count, std::uint32_t* out) {
+void sampleLinear(const PackedTriangle& t, const LinearRead& c, int n, int from, int count,
+                  std::uint32_t* out) {
     if (t.modulate) {
         sampleLinearAs<true>(t, c, n, from, count, out);
     } else {

@@ -36,7 +36,8 @@ std::uint64_t hashCall(const DrawCall& call) {
                     std::uint64_t{call.depthWrite} << 9 | std::uint64_t{call.colorWrite} << 10 |
                     std::uint64_t{call.hasCutoff} << 11 | std::uint64_t{call.stencilWriteBits} << 16 |
                     static_cast<std::uint64_t>(call.stencilTest) << 24 |
-                    std::uint64_t{call.stencilReadBits} << 32 | static_cast<std::uint64_t>(call.filter) << 40);
+                    std::uint64_t{call.stencilReadBits} << 32 |
+                    static_cast<std::uint64_t>(call.filter) << 40);
     h = fold(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(call.cutoffLimit)));
     h = fold(h, call.texture ? call.texture->source() : 0);
     h = foldBytes(h, call.textureWidth);
@@ -228,7 +229,8 @@ void DisplayList::noteTextureChanges() {
         if (!call.texture) {
             continue;
         }
-        const auto [it, added] = now.try_emplace(call.texture->source(), SeenTexture{call.texture->version()});
+        const auto [it, added] =
+            now.try_emplace(call.texture->source(), SeenTexture{call.texture->version()});
         if (!added && it->second.version != call.texture->version()) {
             it->second.severalVersions = true;
         }
@@ -349,7 +351,8 @@ std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
     return written;
 }
 
-void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int band, std::uint64_t columns) {
+void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int band,
+                           std::uint64_t columns) {
     if (clear.color) {
         int first = 0;
         const int rows = rowsOf(band, first);
@@ -360,8 +363,9 @@ void DisplayList::runClear(const PackedBuffers& buffers, const Clear& clear, int
         } else {
             for (int y = first; y < first + rows; ++y) {
                 forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
-                    lanes::fill32(buffers.colors + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
-                                  static_cast<std::size_t>(x1 - x0), *clear.color);
+                    lanes::fill32(
+                        buffers.colors + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                        static_cast<std::size_t>(x1 - x0), *clear.color);
                 });
             }
         }
@@ -428,13 +432,15 @@ void DisplayList::writeDepth(const PackedBuffers& buffers, int band, std::uint64
     if (columns == allColumns()) {
         lanes::fill32(buffers.depths + static_cast<std::size_t>(first) * width,
                       static_cast<std::size_t>(rows) * width, *state.depth);
-        std::fill_n(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
-                    static_cast<std::size_t>(rows) * tiles, *state.depth);
+        std::fill_n(
+            nearestDepths_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * tiles),
+            static_cast<std::size_t>(rows) * tiles, *state.depth);
     } else {
         for (int y = first; y < first + rows; ++y) {
             forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
-                lanes::fill32(buffers.depths + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
-                              static_cast<std::size_t>(x1 - x0), *state.depth);
+                lanes::fill32(
+                    buffers.depths + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                    static_cast<std::size_t>(x1 - x0), *state.depth);
                 const std::size_t row = static_cast<std::size_t>(y) * tiles;
                 std::fill(nearestDepths_.begin() + static_cast<std::ptrdiff_t>(row + (x0 >> kDepthTileShift)),
                           nearestDepths_.begin() +
@@ -460,8 +466,9 @@ void DisplayList::writeStencil(const PackedBuffers& buffers, int band, std::uint
     } else {
         for (int y = first; y < first + rows; ++y) {
             forEachRun(columns, tileShift_, width_, [&](int x0, int x1) {
-                std::fill_n(buffers.stencils + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
-                            static_cast<std::size_t>(x1 - x0), *state.stencil);
+                std::fill_n(
+                    buffers.stencils + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x0),
+                    static_cast<std::size_t>(x1 - x0), *state.stencil);
             });
         }
     }

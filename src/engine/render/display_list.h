@@ -135,18 +135,18 @@ private:
     // entries (clears and triangles touching it, in order), and its pixels after the first
     // `snapshotEntries` of them, which later runs that begin the same way start from.
     struct TileMemory {
-        std::uint64_t fingerprint = 0;    // after all its entries, last run
-        std::vector<std::uint64_t> last;  // fingerprints after 0, 1, ... entries (when last drawn)
-        std::vector<std::uint64_t> now;   // the same for this run, being built
+        std::uint64_t fingerprint = 0;       // after all its entries, last run
+        std::vector<std::uint64_t> last;     // fingerprints after 0, 1, ... entries (when last drawn)
+        std::vector<std::uint64_t> now;      // the same for this run, being built
         std::vector<std::uint32_t> entries;  // this run: indices into the band's bin
         int snapshotEntries = -1;            // -1: no snapshot
         std::uint64_t snapshotFingerprint = 0;
         std::vector<std::uint8_t> snapshot;  // per row: colours, depths, stencils, nearest depths
     };
     tiles::TileArea tileArea(const PackedBuffers& buffers, int band, int column);
-    std::vector<TileMemory> tileMemory_;  // per band and tile column
-    std::vector<std::uint64_t> bandFingerprints_;  // per band: all its entries, last run
-    std::vector<std::uint64_t> drawnTiles_;          // per band, since takeDrawnAreas
+    std::vector<TileMemory> tileMemory_;                   // per band and tile column
+    std::vector<std::uint64_t> bandFingerprints_;          // per band: all its entries, last run
+    std::vector<std::uint64_t> drawnTiles_;                // per band, since takeDrawnAreas
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };
 

@@ -75,7 +75,8 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
             ++count[c];
         }
     }
-    TileMemory* memory = tileMemory_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
+    TileMemory* memory =
+        tileMemory_.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_);
     std::uint64_t drawn = 0;
     for (int c = 0; c < tilesWide_; ++c) {
         plan.snapshotAt[c] = -1;
@@ -100,7 +101,8 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
             h = clearHashes_[entry & ~kClearFlag];
         } else {
             const Setup& s = triangles_[entry].setup;
-            touched &= tiles::columnBits(static_cast<int>(s.px0 >> tileShift_), static_cast<int>(s.px1 >> tileShift_) + 1);
+            touched &= tiles::columnBits(static_cast<int>(s.px0 >> tileShift_),
+                                         static_cast<int>(s.px1 >> tileShift_) + 1);
             h = triangleHashes_[entry];
         }
         for (std::uint64_t rest = touched; rest != 0; rest &= rest - 1) {
@@ -188,8 +190,8 @@ std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int
             continue;
         }
         const Setup& s = triangles_[entry].setup;
-        const auto touched =
-            tiles::columnBits(static_cast<int>(s.px0 >> tileShift_), static_cast<int>(s.px1 >> tileShift_) + 1);
+        const auto touched = tiles::columnBits(static_cast<int>(s.px0 >> tileShift_),
+                                               static_cast<int>(s.px1 >> tileShift_) + 1);
         if ((active & touched) != 0) {
             drawTriangle(buffers, triangles_[entry], band, active, written);
         }
@@ -247,23 +249,24 @@ tiles::TileArea DisplayList::tileArea(const PackedBuffers& buffers, int band, in
     t.colors = buffers.colors + at;
     t.depths = buffers.depths + at;
     t.stencils = buffers.stencils + at;
-    t.nearest = nearestDepths_.data() + static_cast<std::size_t>(first) * tilesPerRow + static_cast<std::size_t>(d0);
+    t.nearest =
+        nearestDepths_.data() + static_cast<std::size_t>(first) * tilesPerRow + static_cast<std::size_t>(d0);
     t.stride = stride;
     t.nearestStride = tilesPerRow;
     return t;
 }
 
 void DisplayList::takeSnapshot(const PackedBuffers& buffers, int band, int column) {
-    TileMemory& m =
-        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    TileMemory& m = tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) +
+                                static_cast<std::size_t>(column)];
     const tiles::TileArea t = tileArea(buffers, band, column);
     m.snapshot.resize(t.snapshotBytes());
     copyTile<true>(t, m.snapshot.data());
 }
 
 void DisplayList::restoreSnapshot(const PackedBuffers& buffers, int band, int column) {
-    TileMemory& m =
-        tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) + static_cast<std::size_t>(column)];
+    TileMemory& m = tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) +
+                                static_cast<std::size_t>(column)];
     const tiles::TileArea t = tileArea(buffers, band, column);
     copyTile<false>(t, m.snapshot.data());
 }

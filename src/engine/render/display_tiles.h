@@ -37,7 +37,9 @@ struct TileArea {
     int rows;
 
     // Bytes a snapshot of the tile takes.
-    std::size_t snapshotBytes() const { return static_cast<std::size_t>(rows) * (width * 9 + depthTiles * 4); }
+    std::size_t snapshotBytes() const {
+        return static_cast<std::size_t>(rows) * (width * 9 + depthTiles * 4);
+    }
 };
 
 }  // namespace engine::raster::tiles

@@ -53,6 +53,24 @@ TEST_F(RenderSceneTest, NearerObjectsHideFartherOnesWhateverTheirOrder) {
     EXPECT_EQ(target.pixel(10, 50), Color(0, 1, 0, 1)) << "the far green quad shows beside it";
 }
 
+TEST_F(RenderSceneTest, ACoveredSceneLeavesOnlyTheOverlaysOnABlackFrame) {
+    GameObject& quad = GameObject::create("quad");
+    quad.transform().setLocalScale({40, 40, 1});
+    quad.addComponent<engine::MeshRenderer>(engine::PrimitiveShape::Quad)
+        .material()
+        .setColor("_Color", Color(1, 0, 0, 1));
+    auto& render = engine().module<engine::RenderModule>();
+    int overlaysDrawn = 0;
+    render.overlays().subscribe([&](engine::RenderTarget&) { ++overlaysDrawn; });
+    engine::RenderTarget shown(100, 100);
+    render.renderFrame(shown);
+    EXPECT_EQ(shown.pixel(50, 50), Color(1, 0, 0, 1));
+    render.setSceneCovered(true);
+    render.renderFrame(shown);
+    EXPECT_EQ(shown.pixel(50, 50), Color(0, 0, 0, 1)) << "the scene is not drawn under the cover";
+    EXPECT_EQ(overlaysDrawn, 2) << "the overlays still are";
+}
+
 TEST_F(RenderSceneTest, SpriteMaskRevealsAMaskedSpriteOnlyWhereItIsOpaque) {
     // A 4x4 red painting over the whole view, masked by a mask whose left half is opaque.
     auto painting = flatTexture(4, 4, Color(1, 0, 0, 1));

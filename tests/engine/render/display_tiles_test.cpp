@@ -57,7 +57,8 @@ std::vector<Vertex> sphere(glm::vec3 centre, float radius) {
     std::vector<Vertex> out;
     for (int r = 0; r < kRings; ++r) {
         for (int s = 0; s < kSegments; ++s) {
-            out.insert(out.end(), {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r + 1, s)});
+            out.insert(out.end(),
+                       {at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r + 1, s)});
         }
     }
     return out;
@@ -77,7 +78,8 @@ struct Scene {
 // point-filtered image.
 struct Art {
     std::shared_ptr<Texture2D> sky = makeTexture(
-        4, 64, [](int, int y) { return Color(0.9f - y / 128.0f, 0.8f, 0.6f + y / 200.0f, 1); }, FilterMode::Trilinear);
+        4, 64, [](int, int y) { return Color(0.9f - y / 128.0f, 0.8f, 0.6f + y / 200.0f, 1); },
+        FilterMode::Trilinear);
     std::shared_ptr<Texture2D> painting = makeTexture(
         64, 64, [](int x, int y) { return Color(x / 63.0f, y / 63.0f, ((x ^ y) & 7) / 7.0f, 1); },
         FilterMode::Trilinear);
@@ -89,7 +91,8 @@ struct Art {
         [](int x, int y) {
             const float dx = (x + 0.5f) / 32.0f - 0.5f;
             const float dy = (y + 0.5f) / 32.0f - 0.5f;
-            return Color(1, 0.9f, 0.8f, std::clamp(8.0f * (0.45f - std::sqrt(dx * dx + dy * dy)), 0.0f, 1.0f));
+            return Color(1, 0.9f, 0.8f,
+                         std::clamp(8.0f * (0.45f - std::sqrt(dx * dx + dy * dy)), 0.0f, 1.0f));
         },
         FilterMode::Trilinear);
     std::shared_ptr<Texture2D> icon = makeTexture(
@@ -211,7 +214,8 @@ std::vector<FrameStep> steps() {
              a.soft->apply(true);
          }},
         {"particles gone", [](Scene& s, Art&) { s.particles = false; }},
-        {"background colour changed", [](Scene& s, Art&) { s.background = Color(0.2f, 0.2f, 0.3f, 1); }, false, true},
+        {"background colour changed", [](Scene& s, Art&) { s.background = Color(0.2f, 0.2f, 0.3f, 1); },
+         false, true},
     };
 }
 

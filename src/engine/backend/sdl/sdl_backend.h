@@ -21,7 +21,7 @@ namespace engine::sdl {
 
 struct WindowOptions {
     std::string title = "Splash Canvas";
-    int width = 540;   // window size in screen points; the drawable may be larger on dense screens
+    int width = 540;  // window size in screen points; the drawable may be larger on dense screens
     int height = 960;
     bool vsync = true;
     std::filesystem::path fontFile;  // TrueType font for interface text
