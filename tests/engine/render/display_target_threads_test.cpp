@@ -1,6 +1,8 @@
 // Shared bands: an 8-bit target finished with several threads must hold exactly the pixels,
-// depths and stencil of one thread, frame after frame.
+// depths and stencil of one thread, frame after frame, also when it reuses unchanged tiles.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -84,6 +86,28 @@ TEST(DisplayTargetThreads, SharedBandsGiveTheSamePixelsAsOneThread) {
     EXPECT_EQ(one.stats().fragments, four.stats().fragments);
     EXPECT_TRUE(single.depthBuffer() == shared.depthBuffer()) << "depths must match exactly";
     EXPECT_TRUE(single.stencilBuffer() == shared.stencilBuffer()) << "stencil must match exactly";
+}
+
+TEST(DisplayTargetThreads, ReusedTilesOnSharedBandsGiveTheSamePixelsAsAFullDraw) {
+    RenderTarget full(240, 320, ColorFormat::Rgba8);
+    RenderTarget reused(240, 320, ColorFormat::Rgba8);
+    reused.setReuseUnchangedTiles(true);
+    Rasterizer one;
+    Rasterizer four;
+    four.setThreadCount(4);
+    // Repeated frames skip their tiles; moving sprites start tiles from their snapshots.
+    for (const int frame : {0, 0, 1, 2, 2, 3}) {
+        drawFrame(one, full, frame);
+        drawFrame(four, reused, frame);
+        // Read through const: writable access would make the next frame draw every tile.
+        ASSERT_TRUE(std::as_const(full).packedColorBuffer() == std::as_const(reused).packedColorBuffer())
+            << "colours must match exactly in frame " << frame;
+    }
+    EXPECT_TRUE(std::as_const(full).depthBuffer() == std::as_const(reused).depthBuffer())
+        << "depths must match exactly";
+    EXPECT_TRUE(std::as_const(full).stencilBuffer() == std::as_const(reused).stencilBuffer())
+        << "stencil must match exactly";
+    EXPECT_LT(four.stats().fragments, one.stats().fragments) << "unchanged tiles are not drawn again";
 }
 
 }  // namespace
