@@ -434,8 +434,29 @@ struct GameFrame {
         for (const Rect& r : lines) raster.drawScreenRect(target, r, {0, 0, 1, 1}, label);
     }
 
-    void draw(int frameIndex) {
+    // The celebration of a finished painting: `count` small confetti falling in front of the
+    // canvas, each frame somewhere else.
+    void drawConfetti(int frameIndex, int count) {
+        std::vector<Vertex> pieces;
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>((frameIndex * 3 + i * 37) % 200) / 200.0f;
+            const float x = -7.0f + 14.0f * static_cast<float>((i * 53) % 97) / 97.0f + 0.5f * t;
+            const float y = 12.0f - 16.0f * t;
+            const float half = 0.08f + 0.07f * static_cast<float>(i % 3);
+            auto q = quad(x, y, half, half, 17.2f);
+            const Color c(0.3f + 0.7f * static_cast<float>(i % 2), 0.4f, 0.9f - 0.1f * static_cast<float>(i % 5), 1);
+            for (Vertex& v : q) v.color = c;
+            pieces.insert(pieces.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        }
+        DrawState state;
+        state.texture = softDot.get();
+        state.depthWrite = false;
+        raster.drawTriangles(target, viewProjection, pieces, {}, state);
+    }
+
+    void draw(int frameIndex, int confetti = 0) {
         drawScene(frameIndex);
+        if (confetti > 0) drawConfetti(frameIndex, confetti);
         drawInterface();
         raster.finish(target);  // an 8-bit target draws its recorded frame here
     }
@@ -485,18 +506,19 @@ BENCHMARK(BM_GameFrame)
 
 // The same frames as a window draws them, reusing the tiles that did not change (the sky, the
 // easel, the painting and most of the interface stay; clouds, balls and particles move).
-// Argument: rasterizer threads.
+// Arguments: rasterizer threads, confetti falling (0, or the celebration's 400).
 void BM_GameFrameReusingTiles(benchmark::State& state) {
+    const int confetti = static_cast<int>(state.range(1));
     GameFrame frame(engine::ColorFormat::Rgba8);
     frame.target.setReuseUnchangedTiles(true);
     frame.raster.setThreadCount(static_cast<int>(state.range(0)));
-    frame.draw(0);
+    frame.draw(0, confetti);
     std::vector<double> ms;
     int index = 1;
     double drawnShare = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        frame.draw(index++);
+        frame.draw(index++, confetti);
         benchmark::DoNotOptimize(frame.target.pixel(0, 0));
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -508,9 +530,8 @@ void BM_GameFrameReusingTiles(benchmark::State& state) {
     state.counters["drawn"] = drawnShare / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GameFrameReusingTiles)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgsProduct({{1, 2}, {0, 400}})
+    ->ArgNames({"threads", "confetti"})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
