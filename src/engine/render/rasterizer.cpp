@@ -36,6 +36,16 @@ void Rasterizer::setThreadCount(int threads) {
     }
 }
 
+void Rasterizer::shareWork(int pieces, const std::function<void(int)>& job) {
+    if (workers_) {
+        workers_->run(pieces, job);
+        return;
+    }
+    for (int piece = 0; piece < pieces; ++piece) {
+        job(piece);
+    }
+}
+
 int Rasterizer::threadCount() const {
     return workers_ ? workers_->threads() : 1;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     // calling thread only. The pixels come out the same for any count.
     void setThreadCount(int threads);
     int threadCount() const;
+    // Calls job(0) .. job(pieces - 1), each once, on these threads (the caller's included),
+    // for other work on a finished frame (a window copying it out). Pieces must touch
+    // disjoint memory.
+    void shareWork(int pieces, const std::function<void(int)>& job);
 
     const Stats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }

@@ -159,6 +159,8 @@ struct Backend::Impl {
     void show();
     void showInTexture(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
     void showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
+    void copyInPieces(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
+    std::uint8_t* surfaceAt(int x, int top) const;
     void handle(const SDL_Event& ev, bool& running);
 };
 
@@ -455,35 +457,56 @@ void Backend::Impl::showInTexture(const std::vector<std::uint32_t>& frame, const
     SDL_RenderPresent(renderer);
 }
 
+std::uint8_t* Backend::Impl::surfaceAt(int x, int top) const {
+    return static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
+           static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
+}
+
 void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas) {
     if (areas.empty()) return;
     const bool direct = surface->format->BytesPerPixel == 4 &&
                         (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
                          surface->format->format == SDL_PIXELFORMAT_ABGR8888);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    std::vector<SDL_Rect> rects;
-    rects.reserve(areas.size());
-    for (const RectInt& area : areas) {
-        const SDL_Rect rect{area.x, height - area.yMax(), area.width, area.height};
-        auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
-                   static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
-        if (direct) {
-            copyArea(frame, width, area, to, surface->pitch, swapRedBlue);
-        } else {
-            // Any other pixel layout: converted by SDL, row by row from the bottom-first frame.
+    if (direct) {
+        copyInPieces(frame, areas);
+    } else {
+        // Any other pixel layout: converted by SDL, row by row from the bottom-first frame.
+        for (const RectInt& area : areas) {
             for (int row = 0; row < area.height; ++row) {
-                const int y = area.yMax() - 1 - row;
-                SDL_ConvertPixels(area.width, 1, SDL_PIXELFORMAT_ABGR8888,
-                                  frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                      static_cast<std::size_t>(area.x),
-                                  area.width * 4, surface->format->format, to + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                                  surface->pitch);
+                const std::uint32_t* from = frame.data() +
+                                            static_cast<std::size_t>(area.yMax() - 1 - row) * static_cast<std::size_t>(width) +
+                                            static_cast<std::size_t>(area.x);
+                SDL_ConvertPixels(area.width, 1, SDL_PIXELFORMAT_ABGR8888, from, area.width * 4, surface->format->format,
+                                  surfaceAt(area.x, height - area.yMax() + row), surface->pitch);
             }
         }
-        rects.push_back(rect);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(areas.size());
+    for (const RectInt& area : areas) rects.push_back({area.x, height - area.yMax(), area.width, area.height});
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
+// The drawing threads copy the frame out too, up to 32 rows of an area each.
+void Backend::Impl::copyInPieces(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas) {
+    constexpr int kRows = 32;
+    std::vector<RectInt> pieces;
+    for (const RectInt& area : areas) {
+        for (int y = area.y; y < area.yMax(); y += kRows) {
+            pieces.push_back({area.x, y, area.width, std::min(kRows, area.yMax() - y)});
+        }
+    }
+    auto copyPiece = [&](int p) {
+        const RectInt& piece = pieces[static_cast<std::size_t>(p)];
+        copyArea(frame, width, piece, surfaceAt(piece.x, height - piece.yMax()), surface->pitch, swapRedBlue);
+    };
+    if (auto* render = engine.findModule<RenderModule>()) {
+        render->rasterizer().shareWork(static_cast<int>(pieces.size()), copyPiece);
+    } else {
+        for (std::size_t p = 0; p < pieces.size(); ++p) copyPiece(static_cast<int>(p));
+    }
 }
 
 void Backend::run(const std::function<bool()>& keepRunning, const std::function<void()>& afterFrame) {
