@@ -145,6 +145,7 @@ std::uint32_t DisplayList::addCall(const DrawState& state, const RectInt& clip,
     }
     calls_.push_back(makeDrawCall(state, std::move(texture), filter, tw, th));
     calls_.back().clip = clip;
+    calls_.back().firstTriangle = static_cast<std::uint32_t>(recorded_.size());
     if (reuse_) {
         callHashes_.push_back(hashCall(calls_.back()));
     }
@@ -168,6 +169,9 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
     if (reuse_) {
         triangleHashes_.resize(count);
     }
+    if (reuse_) {
+        matchEarlierCalls();
+    }
     auto job = [&](int piece) {
         const std::size_t end = std::min(count, static_cast<std::size_t>(piece + 1) * kPiece);
         for (std::size_t i = static_cast<std::size_t>(piece) * kPiece; i < end; ++i) {
@@ -175,17 +179,21 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
             const DrawCall& call = calls_[r.call];
             PackedTriangle& t = triangles_[i];
             t.call = r.call;
-            if (setupTriangle(r.corners[0], r.corners[1], r.corners[2], width_, height_, call.clip,
-                              t.setup)) {
-                prepareTriangle(call, t);
-                drawn_[i] = 1;
-            }
+            bool covers = false;
             if (reuse_) {
                 std::uint64_t h = callHashes_[r.call];
                 for (const Corner& corner : r.corners) {
                     h = foldBytes(h, corner);
                 }
                 triangleHashes_[i] = h;
+                covers = setUpAgain(i, h, t.setup);
+            } else {
+                covers = setupTriangle(r.corners[0], r.corners[1], r.corners[2], width_, height_, call.clip,
+                                       t.setup);
+            }
+            if (covers) {
+                prepareTriangle(call, t);
+                drawn_[i] = 1;
             }
         }
     };
@@ -198,6 +206,60 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
         }
     }
     return static_cast<std::uint64_t>(std::count(drawn_.begin(), drawn_.end(), std::uint8_t{1}));
+}
+
+// Which call of the last run each call continues: the n-th call with a fingerprint continues
+// the last run's n-th call with it. Its triangles then line up by their place in the call.
+void DisplayList::matchEarlierCalls() {
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> earlier;
+    for (std::uint32_t c = 0; c < earlier_.calls.size(); ++c) {
+        earlier[earlier_.calls[c].hash].push_back(c);
+    }
+    std::unordered_map<std::uint64_t, std::size_t> seen;
+    callMatches_.assign(calls_.size(), kNoMatch);
+    for (std::size_t c = 0; c < calls_.size(); ++c) {
+        const std::size_t n = seen[callHashes_[c]]++;
+        const auto it = earlier.find(callHashes_[c]);
+        if (it != earlier.end() && n < it->second.size()) {
+            callMatches_[c] = it->second[n];
+        }
+    }
+}
+
+// The triangle's set-up, taken from the last run when the same call drew the same corners at
+// the same place in it (the set-up depends on nothing else), else made anew.
+bool DisplayList::setUpAgain(std::size_t i, std::uint64_t fingerprint, Setup& setup) const {
+    const Recorded& r = recorded_[i];
+    const std::uint32_t match = callMatches_[r.call];
+    if (match != kNoMatch) {
+        const EarlierCall& before = earlier_.calls[match];
+        const std::size_t offset = i - calls_[r.call].firstTriangle;
+        if (offset < before.triangles) {
+            const std::size_t j = before.firstTriangle + offset;
+            if (earlier_.fingerprints[j] == fingerprint) {
+                if (earlier_.covers[j]) {
+                    setup = earlier_.triangles[j].setup;
+                }
+                return earlier_.covers[j] != 0;
+            }
+        }
+    }
+    const DrawCall& call = calls_[r.call];
+    return setupTriangle(r.corners[0], r.corners[1], r.corners[2], width_, height_, call.clip, setup);
+}
+
+// Keeps this run's set-ups for the next one.
+void DisplayList::keepSetups() {
+    earlier_.calls.resize(calls_.size());
+    for (std::size_t c = 0; c < calls_.size(); ++c) {
+        const std::uint32_t first = calls_[c].firstTriangle;
+        const std::uint32_t next =
+            c + 1 < calls_.size() ? calls_[c + 1].firstTriangle : static_cast<std::uint32_t>(recorded_.size());
+        earlier_.calls[c] = {callHashes_[c], first, next - first};
+    }
+    earlier_.triangles.swap(triangles_);
+    earlier_.covers.swap(drawn_);
+    earlier_.fingerprints.swap(triangleHashes_);
 }
 
 // Files triangles and clears, in drawing order, under the bands they touch.
@@ -306,6 +368,9 @@ DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* worke
     // What the buffers hold now follows from this run's fingerprints only when it started from
     // a full clear.
     tilesKnown_ = reuse_ && startsCleared_;
+    if (reuse_) {
+        keepSetups();
+    }
     reset();
     for (std::uint64_t n : written) {
         counts.fragments += n;

@@ -86,6 +86,9 @@ private:
 
     static std::uint64_t hashClear(const Clear& clear);
     std::uint64_t setUp(Workers* workers);
+    void matchEarlierCalls();
+    bool setUpAgain(std::size_t triangle, std::uint64_t fingerprint, Setup& setup) const;
+    void keepSetups();
     void fileIntoBands();
     void noteTextureChanges();
     std::uint64_t runBand(const PackedBuffers& buffers, int band);
@@ -146,6 +149,22 @@ private:
     tiles::TileArea tileArea(const PackedBuffers& buffers, int band, int column);
     std::vector<TileMemory> tileMemory_;                   // per band and tile column
     std::vector<std::uint64_t> bandFingerprints_;          // per band: all its entries, last run
+
+    // The last run's calls and set-up triangles, which unchanged triangles take again.
+    struct EarlierCall {
+        std::uint64_t hash = 0;
+        std::uint32_t firstTriangle = 0;
+        std::uint32_t triangles = 0;
+    };
+    struct Earlier {
+        std::vector<EarlierCall> calls;
+        std::vector<PackedTriangle> triangles;
+        std::vector<std::uint8_t> covers;
+        std::vector<std::uint64_t> fingerprints;
+    };
+    static constexpr std::uint32_t kNoMatch = ~std::uint32_t{0};
+    Earlier earlier_;
+    std::vector<std::uint32_t> callMatches_;  // per call: the earlier call it continues
     std::vector<std::uint64_t> drawnTiles_;                // per band, since takeDrawnAreas
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };

@@ -48,6 +48,7 @@ struct DrawCall {
     float textureWidth = 1.0f;
     float textureHeight = 1.0f;
     RectInt clip;  // target pixels the draw may touch
+    std::uint32_t firstTriangle = 0;  // in the display list's recording order
 };
 
 DrawCall makeDrawCall(const DrawState& state, std::shared_ptr<const PackedTexture> texture, FilterMode filter,
