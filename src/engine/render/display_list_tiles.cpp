@@ -201,11 +201,46 @@ std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int
 
 namespace {
 
-template <bool Save>
-void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot, std::size_t width, std::size_t depthTiles) {
+// Bytes copied 16 at a time when their count is known at compile time (the usual tile), so
+// the copies stay inline instead of a library call per row and buffer.
+template <std::size_t Bytes>
+inline void copyFixed(void* to, const void* from) {
+    static_assert(Bytes % 4 == 0);
+    auto* d = static_cast<std::uint8_t*>(to);
+    const auto* f = static_cast<const std::uint8_t*>(from);
+    std::size_t i = 0;
+    for (; i + 16 <= Bytes; i += 16) std::memcpy(d + i, f + i, 16);
+    for (; i < Bytes; i += 4) std::memcpy(d + i, f + i, 4);
+}
+
+template <bool Save, std::size_t Width, std::size_t DepthTiles>
+void copyFixedRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
+    constexpr std::size_t kRowBytes = Width * 9 + DepthTiles * 4;
     for (int r = 0; r < at.rows; ++r) {
         const auto row = static_cast<std::size_t>(r);
-        std::uint8_t* to = snapshot + row * (width * 9 + depthTiles * 4);
+        std::uint8_t* to = snapshot + row * kRowBytes;
+        auto move = [&]<std::size_t Bytes>(void* buffer, std::size_t offset) {
+            if constexpr (Save) {
+                copyFixed<Bytes>(to + offset, buffer);
+            } else {
+                copyFixed<Bytes>(buffer, to + offset);
+            }
+        };
+        move.template operator()<Width * 4>(at.colors + row * at.stride, 0);
+        move.template operator()<Width * 4>(at.depths + row * at.stride, Width * 4);
+        move.template operator()<Width>(at.stencils + row * at.stride, Width * 8);
+        move.template operator()<DepthTiles * 4>(at.nearest + row * at.nearestStride, Width * 9);
+    }
+}
+
+// Copies a tile between the buffers and its snapshot: per row its colours, depths, stencils
+// and nearest depths, one block after the other.
+template <bool Save>
+void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
+    const std::size_t rowBytes = at.width * 9 + at.depthTiles * 4;
+    for (int r = 0; r < at.rows; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        std::uint8_t* to = snapshot + row * rowBytes;
         auto move = [&](void* buffer, std::size_t bytes) {
             if constexpr (Save) {
                 std::memcpy(to, buffer, bytes);
@@ -214,19 +249,19 @@ void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot, std::size_t wid
             }
             to += bytes;
         };
-        move(at.colors + row * at.stride, width * 4);
-        move(at.depths + row * at.stride, width * 4);
-        move(at.stencils + row * at.stride, width);
-        move(at.nearest + row * at.nearestStride, depthTiles * 4);
+        move(at.colors + row * at.stride, at.width * 4);
+        move(at.depths + row * at.stride, at.width * 4);
+        move(at.stencils + row * at.stride, at.width);
+        move(at.nearest + row * at.nearestStride, at.depthTiles * 4);
     }
 }
 
 template <bool Save>
 void copyTile(const tiles::TileArea& at, std::uint8_t* snapshot) {
     if (at.width == 32 && at.depthTiles == 1) {
-        copyRows<Save>(at, snapshot, 32, 1);  // the usual tile: constant sizes
+        copyFixedRows<Save, 32, 1>(at, snapshot);
     } else {
-        copyRows<Save>(at, snapshot, at.width, at.depthTiles);
+        copyRows<Save>(at, snapshot);
     }
 }
 
