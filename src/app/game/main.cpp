@@ -1,8 +1,8 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
-#include "app/game/frame_time_report.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
+#include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 
 namespace {
@@ -98,8 +99,11 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
 
 int writeFrameTimes(const std::filesystem::path& file, const engine::sdl::Backend& backend,
                     const engine::Engine& engine) {
-    const auto report =
-        app::frameTimeReport(backend.frameTimes(), engine.screenWidth(), engine.screenHeight());
+    std::vector<app::FrameSample> frames;
+    for (const auto& t : backend.frameTimes()) {
+        frames.push_back({t.total, t.engine, t.drawing, t.presenting, t.redrawn});
+    }
+    const auto report = app::frameTimeReport(frames, engine.screenWidth(), engine.screenHeight());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << report.toJson() << "\n";
     if (!out) {
@@ -107,8 +111,8 @@ int writeFrameTimes(const std::filesystem::path& file, const engine::sdl::Backen
         return 1;
     }
     std::cout << report.frames << " frames at " << report.width << " x " << report.height << ": median "
-              << engine::toText(static_cast<float>(report.total.median)) << " ms, 99th percentile "
-              << engine::toText(static_cast<float>(report.total.p99)) << " ms\n";
+              << std::fixed << std::setprecision(2) << report.total.median << " ms, 99th percentile "
+              << report.total.p99 << " ms\n";
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "app/game/frame_time_report.h"
+#include "app/pilot/frame_time_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +43,8 @@ std::string FrameTimeReport::toJson() const {
     return j.dump(2);
 }
 
-FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTime>& times, int width,
-                                int height) {
-    auto part = [&](double engine::sdl::Backend::FrameTime::*member) {
+FrameTimeReport frameTimeReport(const std::vector<FrameSample>& times, int width, int height) {
+    auto part = [&](double FrameSample::*member) {
         std::vector<double> values;
         values.reserve(times.size());
         for (const auto& t : times) values.push_back(t.*member);
@@ -55,11 +54,11 @@ FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTim
     r.frames = static_cast<int>(times.size());
     r.width = width;
     r.height = height;
-    r.total = part(&engine::sdl::Backend::FrameTime::total);
-    r.engine = part(&engine::sdl::Backend::FrameTime::engine);
-    r.drawing = part(&engine::sdl::Backend::FrameTime::drawing);
-    r.presenting = part(&engine::sdl::Backend::FrameTime::presenting);
-    r.redrawn = part(&engine::sdl::Backend::FrameTime::redrawn);
+    r.total = part(&FrameSample::total);
+    r.engine = part(&FrameSample::engine);
+    r.drawing = part(&FrameSample::drawing);
+    r.presenting = part(&FrameSample::presenting);
+    r.redrawn = part(&FrameSample::redrawn);
     for (const auto& t : times) r.totals.push_back(t.total);
     return r;
 }

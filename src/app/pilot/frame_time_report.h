@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/sdl_backend.h"
-
 namespace app {
 
 struct Spread {
@@ -33,7 +31,15 @@ struct FrameTimeReport {
     std::string toJson() const;
 };
 
-FrameTimeReport frameTimeReport(const std::vector<engine::sdl::Backend::FrameTime>& times, int width,
-                                int height);
+// One frame of a windowed run, in milliseconds.
+struct FrameSample {
+    double total = 0.0;
+    double engine = 0.0;
+    double drawing = 0.0;
+    double presenting = 0.0;
+    double redrawn = 0.0;  // share of the pixels drawn again (0..1)
+};
+
+FrameTimeReport frameTimeReport(const std::vector<FrameSample>& frames, int width, int height);
 
 }  // namespace app
