@@ -168,6 +168,7 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
     drawn_.assign(count, 0);
     if (reuse_) {
         triangleHashes_.resize(count);
+        tileSpans_.resize(count);
     }
     if (reuse_) {
         matchEarlierCalls();
@@ -194,6 +195,11 @@ std::uint64_t DisplayList::setUp(Workers* workers) {
             if (covers) {
                 prepareTriangle(call, t);
                 drawn_[i] = 1;
+                if (reuse_) {
+                    tileSpans_[i] = {static_cast<std::uint8_t>(t.setup.px0 >> tileShift_),
+                                     static_cast<std::uint8_t>(t.setup.px1 >> tileShift_),
+                                     callChanges_[r.call].any};
+                }
             }
         }
     };
@@ -253,8 +259,8 @@ void DisplayList::keepSetups() {
     earlier_.calls.resize(calls_.size());
     for (std::size_t c = 0; c < calls_.size(); ++c) {
         const std::uint32_t first = calls_[c].firstTriangle;
-        const std::uint32_t next =
-            c + 1 < calls_.size() ? calls_[c + 1].firstTriangle : static_cast<std::uint32_t>(recorded_.size());
+        const std::uint32_t next = c + 1 < calls_.size() ? calls_[c + 1].firstTriangle
+                                                         : static_cast<std::uint32_t>(recorded_.size());
         earlier_.calls[c] = {callHashes_[c], first, next - first};
     }
     earlier_.triangles.swap(triangles_);
@@ -348,11 +354,11 @@ DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* worke
         return {};
     }
     Counts counts;
-    counts.triangles = setUp(workers);
-    fileIntoBands();
     if (reuse_) {
         noteTextureChanges();
     }
+    counts.triangles = setUp(workers);
+    fileIntoBands();
     PackedBuffers buffers = target;
     buffers.nearestDepths = nearestDepths_.data();
     std::vector<std::uint64_t> written(bins_.size(), 0);

@@ -133,6 +133,14 @@ private:
     std::vector<std::uint64_t> callHashes_;
     std::vector<std::uint64_t> clearHashes_;
     std::vector<std::uint64_t> triangleHashes_;
+    // Per set-up triangle: its tile columns and whether its texture changed, kept compact for
+    // planning the tiles.
+    struct TileSpan {
+        std::uint8_t first = 0;
+        std::uint8_t last = 0;
+        bool textureChanged = false;
+    };
+    std::vector<TileSpan> tileSpans_;
     std::vector<PackedTexture::Changes> callChanges_;  // per call: its texture's changes since the last run
     // What a tile remembers from the last run: the running fingerprint after each of its
     // entries (clears and triangles touching it, in order), and its pixels after the first
@@ -147,8 +155,8 @@ private:
         std::vector<std::uint8_t> snapshot;  // per row: colours, depths, stencils, nearest depths
     };
     tiles::TileArea tileArea(const PackedBuffers& buffers, int band, int column);
-    std::vector<TileMemory> tileMemory_;                   // per band and tile column
-    std::vector<std::uint64_t> bandFingerprints_;          // per band: all its entries, last run
+    std::vector<TileMemory> tileMemory_;           // per band and tile column
+    std::vector<std::uint64_t> bandFingerprints_;  // per band: all its entries, last run
 
     // The last run's calls and set-up triangles, which unchanged triangles take again.
     struct EarlierCall {
@@ -164,7 +172,7 @@ private:
     };
     static constexpr std::uint32_t kNoMatch = ~std::uint32_t{0};
     Earlier earlier_;
-    std::vector<std::uint32_t> callMatches_;  // per call: the earlier call it continues
+    std::vector<std::uint32_t> callMatches_;               // per call: the earlier call it continues
     std::vector<std::uint64_t> drawnTiles_;                // per band, since takeDrawnAreas
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };

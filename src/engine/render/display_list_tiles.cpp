@@ -62,13 +62,11 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
             }
             continue;
         }
-        const PackedTriangle& t = triangles_[entry];
-        const auto first = static_cast<int>(t.setup.px0 >> tileShift_);
-        const auto last = static_cast<int>(t.setup.px1 >> tileShift_);
+        const TileSpan span = tileSpans_[entry];
         const std::uint64_t h = triangleHashes_[entry];
-        const bool changed = callChanges_[t.call].any;
-        for (int c = first; c <= last; ++c) {
-            if (changed && firstChange[c] == kNone && readsChangedTexels(t, band, c)) {
+        for (int c = span.first; c <= span.last; ++c) {
+            if (span.textureChanged && firstChange[c] == kNone &&
+                readsChangedTexels(triangles_[entry], band, c)) {
                 firstChange[c] = count[c];
             }
             fingerprint[c] = tiles::fold(fingerprint[c], h);
@@ -100,9 +98,8 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
         if (entry & kClearFlag) {
             h = clearHashes_[entry & ~kClearFlag];
         } else {
-            const Setup& s = triangles_[entry].setup;
-            touched &= tiles::columnBits(static_cast<int>(s.px0 >> tileShift_),
-                                         static_cast<int>(s.px1 >> tileShift_) + 1);
+            const TileSpan span = tileSpans_[entry];
+            touched &= tiles::columnBits(span.first, span.last + 1);
             h = triangleHashes_[entry];
         }
         for (std::uint64_t rest = touched; rest != 0; rest &= rest - 1) {
@@ -189,10 +186,8 @@ std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int
             }
             continue;
         }
-        const Setup& s = triangles_[entry].setup;
-        const auto touched = tiles::columnBits(static_cast<int>(s.px0 >> tileShift_),
-                                               static_cast<int>(s.px1 >> tileShift_) + 1);
-        if ((active & touched) != 0) {
+        const TileSpan span = tileSpans_[entry];
+        if ((active & tiles::columnBits(span.first, span.last + 1)) != 0) {
             drawTriangle(buffers, triangles_[entry], band, active, written);
         }
     }
