@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libvorbis-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   fluidsynth fluid-soundfont-gm libfluidsynth-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The game in a real window under Xvfb: the menu shows a real picture with the song list, a click
-# on the first song starts the game scene. Usage: window_test.sh GAME TOOL
+# The game in a real window under Xvfb: the menu shows a real picture with the song list, the
+# window's pixels are the frame's, a click on the first song starts the game scene.
+# Usage: window_test.sh GAME TOOL
 set -euo pipefail
 game="$1"
 tool="$2"
@@ -9,7 +10,7 @@ for cmd in xvfb-run xdotool; do
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export WORK="$work" GAME="$game" TOOL="$tool"
+export WORK="$work" GAME="$game" TOOL="$tool" PIXELS="$(dirname "$0")/window_pixels.py"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
@@ -24,6 +25,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     || fail "the menu screenshot is blank or flat"
   grep -q "Scene loaded: MenuScene" "$WORK/data/splashcanvas.log" || fail "the menu scene never loaded"
   win="$(xdotool search --sync --name "Splash Canvas" | head -1)"
+  # The window shows exactly the frame: the menu stands still, and every part drawn again since
+  # the logo scene reached the window.
+  if command -v xwd >/dev/null; then
+    xwd -id "$win" -out "$WORK/window.xwd" || fail "the window could not be captured"
+    "$PIXELS" "$WORK/window.xwd" "$WORK/menu.png" || fail "the window does not show the frame"
+  else
+    echo "xwd is not installed: the window pixels are not compared"
+  fi
   # The first song card'"'"'s play key, in the 540 x 960 window.
   xdotool mousemove --window "$win" 455 265 click 1
   for _ in $(seq 1 100); do grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
