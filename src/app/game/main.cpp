@@ -141,6 +141,7 @@ int runWindowed(const app::GameOptions& options) {
         // The pilot plays the stored (or given) song's level, and the run ends with its result.
         app::LevelRunOptions run;
         run.song = options.song;
+        run.gameClockForAdSpacing = false;
         level = app::startLevel(engine, run);
     } else if (!options.song.empty()) {
         engine::StoredSettings::setString("SONG", options.song);

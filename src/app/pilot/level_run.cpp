@@ -98,7 +98,7 @@ engine::EngineConfig headlessLevelConfig(const fs::path& assets, const fs::path&
 GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& options) {
     if (!engine.findModule<sdk::VideoAdsModule>()) engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     if (!engine.scenes().contains(kGameScene)) addGameScene(engine);
-    useGameClockForAdSpacing();
+    if (options.gameClockForAdSpacing) useGameClockForAdSpacing();
     if (!options.song.empty()) engine::StoredSettings::setString("SONG", options.song);
     engine.loadScene(kGameScene);
     GameViewController* level = findLevel();

@@ -29,6 +29,10 @@ struct LevelRunOptions {
         std::filesystem::path file;
     };
     std::vector<FrameShot> frameShots;  // whole frames (scene and interface) during the level
+    // Interstitials spaced by the level's own clock (headless runs: independent of the wall
+    // clock and of earlier runs); a window keeps the system clock, so a pilot's run leaves no
+    // odd times in a player's stored settings.
+    bool gameClockForAdSpacing = true;
     // Called once the engine exists, before the scene loads (say, to give text a font).
     std::function<void(engine::Engine&)> prepare;
     // Called after every frame with the running level (timers, probes).
