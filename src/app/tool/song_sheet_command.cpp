@@ -2,6 +2,7 @@
 // the notes of all five difficulties over it on a common time line, as the content reader
 // delivers them from StreamingAssets/<id>.bin, and the clip decoded from Resources/Songs/<id>.ogg.
 #include "app/tool/command_registry.h"
+#include "app/tool/pixel_font.h"
 #include "engine/audio/decoded_pcm.h"
 #include "engine/render/png_codec.h"
 #include "songcontent/note_generation.h"
@@ -39,38 +40,6 @@ struct SongSheetOptions {
 
 struct Rgb {
     std::uint8_t r, g, b;
-};
-
-// A 5 x 7 pixel font for the labels: rows top first, the five low bits of each row left to right.
-struct Glyph {
-    char c;
-    std::array<std::uint8_t, 7> rows;
-};
-
-constexpr Glyph kGlyphs[] = {
-    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
-    {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {30, 17, 17, 17, 17, 17, 30}},
-    {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
-    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
-    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'J', {7, 2, 2, 2, 2, 18, 12}},
-    {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
-    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}},
-    {'O', {14, 17, 17, 17, 17, 17, 14}}, {'P', {30, 17, 17, 30, 16, 16, 16}},
-    {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
-    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
-    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},
-    {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
-    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},
-    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},
-    {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {31, 2, 4, 2, 1, 17, 14}},
-    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},
-    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},
-    {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
-    {'.', {0, 0, 0, 0, 0, 12, 12}},      {',', {0, 0, 0, 0, 12, 4, 8}},
-    {':', {0, 12, 12, 0, 12, 12, 0}},    {'-', {0, 0, 0, 31, 0, 0, 0}},
-    {'_', {0, 0, 0, 0, 0, 0, 31}},       {'(', {2, 4, 8, 8, 8, 4, 2}},
-    {')', {8, 4, 2, 2, 2, 4, 8}},        {'/', {0, 1, 2, 4, 8, 16, 0}},
-    {'=', {0, 0, 31, 0, 31, 0, 0}},
 };
 
 class Canvas final {
@@ -129,18 +98,8 @@ public:
     int text(int x, int y, const std::string& s, int scale, Rgb c) {
         int cursor = x;
         for (char ch : s) {
-            const char up = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-            for (const Glyph& g : kGlyphs) {
-                if (g.c != up) continue;
-                for (int row = 0; row < 7; ++row) {
-                    for (int col = 0; col < 5; ++col) {
-                        if (g.rows[static_cast<std::size_t>(row)] & (16 >> col)) {
-                            fill(cursor + col * scale, y + row * scale, scale, scale, c);
-                        }
-                    }
-                }
-            }
-            cursor += 6 * scale;
+            app::tool::forEachInk(ch, [&](int col, int row) { fill(cursor + col * scale, y + row * scale, scale, scale, c); });
+            cursor += app::tool::kGlyphAdvance * scale;
         }
         return cursor - x;
     }
