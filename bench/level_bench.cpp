@@ -5,11 +5,14 @@
 // the same mask), the pilot, and the start (scene build, music decode, painting, mask, notes).
 // Needs the built assets (SPLASHCANVAS_ASSETS or the build's assets folder); the song is
 // LEVEL_BENCH_SONG or the default song.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,8 @@
 #include "engine/core/game_delegate.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_module.h"
+#include "engine/render/render_module.h"
+#include "engine/render/render_target.h"
 #include "gameplay/bullet.h"
 #include "gameplay/cloud.h"
 #include "gameplay/game_view_controller.h"
@@ -222,6 +227,60 @@ void BM_WholeLevelWithPilot(benchmark::State& state) {
     state.counters["pct_rest"] = 100.0 * (sum.frames - physics - sum.pilot) / sum.frames;
 }
 BENCHMARK(BM_WholeLevelWithPilot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double nearestRank(std::vector<double> ms, double q) {
+    if (ms.empty()) return 0.0;
+    std::sort(ms.begin(), ms.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(ms.size())));
+    return ms[std::clamp<std::size_t>(rank, 1, ms.size()) - 1];
+}
+
+// The same level drawn every frame as a window draws it: a 720 x 1280 8-bit target that keeps
+// the tiles that did not change, shared among `threads` drawing threads. Times each engine
+// frame with its drawing (the copy into a window is not part of it); the celebration is every
+// frame after the painting is finished. Argument: drawing threads.
+void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
+    if (!fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) {
+        state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
+        return;
+    }
+    engine::Log::setStderr(false);
+    const fs::path writable = fs::temp_directory_path() / "splashcanvas-window-frames-bench";
+    std::vector<double> all;
+    std::vector<double> celebration;
+    for (auto _ : state) {
+        fs::remove_all(writable);
+        fs::create_directories(writable);
+        auto engine = engine::headless::makeEngine(app::headlessLevelConfig(assetsDir(), writable, 1));
+        engine->setScreenSize(720, 1280);
+        auto* render = engine->findModule<engine::RenderModule>();
+        auto target = std::make_shared<engine::RenderTarget>(720, 1280, engine::ColorFormat::Rgba8);
+        target->setReuseUnchangedTiles(true);
+        render->setFrameTarget(target);
+        render->rasterizer().setThreadCount(static_cast<int>(state.range(0)));
+        app::LevelRunOptions options;
+        options.song = song();
+        options.autoplay = true;
+        const engine::Ref<GameViewController> level = app::startLevel(*engine, options);
+        engine->runFrame();
+        for (int frame = 0; frame < 60 * 180 && !app::resultShown(level.get()); ++frame) {
+            const auto start = Clock::now();
+            engine->runFrame();
+            benchmark::DoNotOptimize(target->takeDrawnAreas().size());
+            const double ms = 1000.0 * since(start);
+            all.push_back(ms);
+            if (level && level->imageFinished) celebration.push_back(ms);
+        }
+    }
+    fs::remove_all(writable);
+    engine::Log::setStderr(true);
+    state.counters["p50_ms"] = nearestRank(all, 0.5);
+    state.counters["p99_ms"] = nearestRank(all, 0.99);
+    state.counters["celebration_p50_ms"] = nearestRank(celebration, 0.5);
+    state.counters["celebration_p99_ms"] = nearestRank(celebration, 0.99);
+    state.counters["frames"] = static_cast<double>(all.size()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LevelFramesAsWindowDraws)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
