@@ -99,6 +99,7 @@ private:
     bool readsChangedTexels(const PackedTriangle& triangle, int band, int column) const;
     void takeSnapshot(const PackedBuffers& buffers, int band, int column);
     void restoreSnapshot(const PackedBuffers& buffers, int band, int column);
+    bool writesDepthOrStencil(std::uint32_t entry) const;
     void runClear(const PackedBuffers& buffers, const Clear& clear, int band, std::uint64_t columns);
     void drawTriangle(const PackedBuffers& buffers, const PackedTriangle& triangle, int band,
                       std::uint64_t columns, std::uint64_t& written);
@@ -152,6 +153,8 @@ private:
         std::vector<std::uint32_t> entries;  // this run: indices into the band's bin
         int snapshotEntries = -1;            // -1: no snapshot
         std::uint64_t snapshotFingerprint = 0;
+        // Nothing drawn after the snapshot wrote depth or stencil: restoring the colours suffices.
+        bool onlyColoursAfterSnapshot = false;
         std::vector<std::uint8_t> snapshot;  // per row: colours, depths, stencils, nearest depths
     };
     tiles::TileArea tileArea(const PackedBuffers& buffers, int band, int column);

@@ -136,6 +136,11 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
                 m.snapshotFingerprint = m.now[agree];
             }
         }
+        if (m.snapshotEntries >= 0) {
+            const auto after = m.entries.begin() + m.snapshotEntries;
+            m.onlyColoursAfterSnapshot = std::none_of(
+                after, m.entries.end(), [&](std::uint32_t i) { return writesDepthOrStencil(bin[i]); });
+        }
         m.last.swap(m.now);
         m.fingerprint = fingerprint[c];
     }
@@ -208,7 +213,7 @@ inline void copyFixed(void* to, const void* from) {
     for (; i < Bytes; i += 4) std::memcpy(d + i, f + i, 4);
 }
 
-template <bool Save, std::size_t Width, std::size_t DepthTiles>
+template <bool Save, bool ColoursOnly, std::size_t Width, std::size_t DepthTiles>
 void copyFixedRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
     constexpr std::size_t kRowBytes = Width * 9 + DepthTiles * 4;
     for (int r = 0; r < at.rows; ++r) {
@@ -222,6 +227,9 @@ void copyFixedRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
             }
         };
         move.template operator()<Width * 4>(at.colors + row * at.stride, 0);
+        if constexpr (ColoursOnly) {
+            continue;
+        }
         move.template operator()<Width * 4>(at.depths + row * at.stride, Width * 4);
         move.template operator()<Width>(at.stencils + row * at.stride, Width * 8);
         move.template operator()<DepthTiles * 4>(at.nearest + row * at.nearestStride, Width * 9);
@@ -230,7 +238,7 @@ void copyFixedRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
 
 // Copies a tile between the buffers and its snapshot: per row its colours, depths, stencils
 // and nearest depths, one block after the other.
-template <bool Save>
+template <bool Save, bool ColoursOnly>
 void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
     const std::size_t rowBytes = at.width * 9 + at.depthTiles * 4;
     for (int r = 0; r < at.rows; ++r) {
@@ -245,18 +253,21 @@ void copyRows(const tiles::TileArea& at, std::uint8_t* snapshot) {
             to += bytes;
         };
         move(at.colors + row * at.stride, at.width * 4);
+        if constexpr (ColoursOnly) {
+            continue;
+        }
         move(at.depths + row * at.stride, at.width * 4);
         move(at.stencils + row * at.stride, at.width);
         move(at.nearest + row * at.nearestStride, at.depthTiles * 4);
     }
 }
 
-template <bool Save>
+template <bool Save, bool ColoursOnly = false>
 void copyTile(const tiles::TileArea& at, std::uint8_t* snapshot) {
     if (at.width == 32 && at.depthTiles == 1) {
-        copyFixedRows<Save, 32, 1>(at, snapshot);
+        copyFixedRows<Save, ColoursOnly, 32, 1>(at, snapshot);
     } else {
-        copyRows<Save>(at, snapshot);
+        copyRows<Save, ColoursOnly>(at, snapshot);
     }
 }
 
@@ -298,7 +309,20 @@ void DisplayList::restoreSnapshot(const PackedBuffers& buffers, int band, int co
     TileMemory& m = tileMemory_[static_cast<std::size_t>(band) * static_cast<std::size_t>(tilesWide_) +
                                 static_cast<std::size_t>(column)];
     const tiles::TileArea t = tileArea(buffers, band, column);
-    copyTile<false>(t, m.snapshot.data());
+    if (m.onlyColoursAfterSnapshot) {
+        copyTile<false, true>(t, m.snapshot.data());
+    } else {
+        copyTile<false>(t, m.snapshot.data());
+    }
+}
+
+bool DisplayList::writesDepthOrStencil(std::uint32_t entry) const {
+    if (entry & kClearFlag) {
+        const Clear& clear = clears_[entry & ~kClearFlag];
+        return clear.depth || clear.stencil;
+    }
+    const DrawCall& call = calls_[triangles_[entry].call];
+    return call.depthWrite || call.stencilWriteBits != 0;
 }
 
 // Whether the triangle's pixels in tile (band, column) may read texels its texture changed: the
