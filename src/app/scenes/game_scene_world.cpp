@@ -364,6 +364,9 @@ void buildConfetti(WorldParts& w, const SceneArt& art) {
         GameObject& o =
             build::object("ConfettiParticleSystem" + std::to_string(i + 1), nullptr, {sprays[i].position});
         auto& p = addParticles(o, art.confetti[i], engine::BlendMode::Alpha);
+        // The confetti fly in front of the canvas, its frame and the clouds, but a burst spread
+        // high up has its centre as far off as the canvas: drawn after them whatever the spread.
+        o.getComponent<engine::ParticleSystemRenderer>()->sortingFudge = -4.0f;
         p.duration = 2.0f;
         p.looping = true;
         p.playOnAwake = true;

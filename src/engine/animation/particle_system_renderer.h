@@ -21,11 +21,16 @@ public:
     static constexpr const char* kTintProperty = "_TintColor";
 
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+    // Moves the system in the drawing order among other transparent objects: negative values
+    // draw it later (in front). The centre of a spread-out system's bounds says little about
+    // where its particles are.
+    float sortingFudge = 0.0f;
 
     // The material's "_TintColor" (opaque white when it was never set).
     Color tint();
     Bounds bounds() const override;
     void collectDraws(std::vector<DrawItem>& out) override;
+    float sortingDistanceBias() const override { return sortingFudge; }
 
 private:
     ParticleSystem* system() const;

@@ -66,7 +66,7 @@ std::vector<DrawItem> RenderModule::collect(const Camera& camera) {
             if (!r->enabled()) continue;
             const std::size_t first = items.size();
             r->collectDraws(items);
-            const float key = glm::dot(r->bounds().center - eye, forward);
+            const float key = glm::dot(r->bounds().center - eye, forward) + r->sortingDistanceBias();
             for (std::size_t i = first; i < items.size(); ++i) {
                 items[i].depthKey = key;
                 if (items[i].sequence == 0) items[i].sequence = ++sequence;

@@ -41,6 +41,9 @@ public:
     virtual Bounds bounds() const = 0;
     // Appends what this renderer draws this frame.
     virtual void collectDraws(std::vector<DrawItem>& out) = 0;
+    // Added to the distance the drawing order sorts by: negative draws the renderer later, as if
+    // it were nearer than the centre of its bounds.
+    virtual float sortingDistanceBias() const { return 0.0f; }
 
     int sortingOrder = 0;
 

@@ -4,6 +4,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_module.h"
 #include "engine/render/render_target.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,32 @@ TEST_F(ParticleRendererTest, DrawnPixelsAreTintTimesParticleColour) {
     renderer.gameObject().setActive(false);
     engine().module<engine::RenderModule>().renderScene(target, &camera);
     EXPECT_EQ(target.pixel(32, 32), Color::black()) << "switched off: cleared and not drawn";
+}
+
+// A green sprite nearer the camera than the particles' centre covers them, as farthest first
+// draws; a sorting fudge beyond the gap draws the particles after it.
+TEST_F(ParticleRendererTest, ASortingFudgeDrawsTheSystemInFrontOfNearerTransparentObjects) {
+    ParticleSystemRenderer& particles = makeParticles(1, Color(1, 0, 0, 1));
+    particles.gameObject().transform().setPosition({0, 0, 1});
+    auto green = std::make_shared<engine::Texture2D>(2, 2);
+    green->setPixels(std::vector<Color>(4, Color(0, 1, 0, 1)));
+    green->apply();
+    GameObject& sprite = GameObject::create("Sprite");
+    sprite.addComponent<engine::SpriteRenderer>().sprite =
+        engine::Sprite::create(green, {0, 0, 2, 2}, {0.5f, 0.5f}, 1.0f);
+    engine::Camera& camera = makeCamera({0, 0, -10});
+    engine::RenderTarget target(64, 64);
+    auto& render = engine().module<engine::RenderModule>();
+
+    const struct {
+        float fudge;
+        Color centre;
+    } cases[] = {{0.0f, Color(0, 1, 0, 1)}, {-0.5f, Color(0, 1, 0, 1)}, {-1.5f, Color(1, 0, 0, 1)}};
+    for (const auto& c : cases) {
+        particles.sortingFudge = c.fudge;
+        render.renderScene(target, &camera);
+        EXPECT_EQ(target.pixel(32, 32), c.centre) << "fudge " << c.fudge;
+    }
 }
 
 }  // namespace
