@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -238,7 +239,9 @@ double nearestRank(std::vector<double> ms, double q) {
 // The same level drawn every frame as a window draws it: a 720 x 1280 8-bit target that keeps
 // the tiles that did not change, shared among `threads` drawing threads. Times each engine
 // frame with its drawing (the copy into a window is not part of it); the celebration is every
-// frame after the painting is finished. Argument: drawing threads.
+// frame after the painting is finished. Argument: drawing threads. LEVEL_BENCH_PACE=1 starts
+// the frames 1/60 s apart as a window does: on a shared virtual machine frames that follow an
+// idle gap take up to twice as long as frames run back to back.
 void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
     if (!fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) {
         state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
@@ -246,6 +249,7 @@ void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
     }
     engine::Log::setStderr(false);
     const fs::path writable = fs::temp_directory_path() / "splashcanvas-window-frames-bench";
+    const bool paced = std::getenv("LEVEL_BENCH_PACE") != nullptr;
     std::vector<double> all;
     std::vector<double> celebration;
     for (auto _ : state) {
@@ -270,6 +274,7 @@ void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
             const double ms = 1000.0 * since(start);
             all.push_back(ms);
             if (level && level->imageFinished) celebration.push_back(ms);
+            if (paced) std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
         }
     }
     fs::remove_all(writable);
