@@ -51,6 +51,9 @@ struct DrawState {
     std::uint8_t stencilReadBits = 0xFF;
     // Only pixels inside this rectangle (target pixels from the bottom-left) are touched.
     std::optional<RectInt> clip;
+    // Triangles whose corners run counter-clockwise on the screen face away and are not drawn
+    // (closed opaque meshes, whose front faces hide their back faces anyway).
+    bool cullBackFaces = false;
 };
 
 }  // namespace engine

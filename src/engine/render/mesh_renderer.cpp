@@ -82,11 +82,24 @@ std::vector<LocalVertex> makeCylinder() {
     return v;
 }
 
+// Turns every triangle of a closed shape so that its corners run clockwise seen from outside
+// (the side its normals point to), so back faces can be told by their winding.
+std::vector<LocalVertex> facingOutward(std::vector<LocalVertex> v) {
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+        // Left-handed: the cross product of two clockwise edges points at the viewer.
+        const Vec3 face = glm::cross(v[i + 1].position - v[i].position, v[i + 2].position - v[i].position);
+        if (glm::dot(face, v[i].normal + v[i + 1].normal + v[i + 2].normal) < 0.0f) {
+            std::swap(v[i + 1], v[i + 2]);
+        }
+    }
+    return v;
+}
+
 const std::vector<LocalVertex>& meshOf(PrimitiveShape shape) {
     static const std::vector<LocalVertex> quad = makeQuad();
-    static const std::vector<LocalVertex> cube = makeCube();
-    static const std::vector<LocalVertex> sphere = makeSphere();
-    static const std::vector<LocalVertex> cylinder = makeCylinder();
+    static const std::vector<LocalVertex> cube = facingOutward(makeCube());
+    static const std::vector<LocalVertex> sphere = facingOutward(makeSphere());
+    static const std::vector<LocalVertex> cylinder = facingOutward(makeCylinder());
     switch (shape) {
         case PrimitiveShape::Quad:
             return quad;
@@ -138,6 +151,12 @@ void MeshRenderer::rebuildVertices(const Mat4& m) {
         }
         cachedVertices_.push_back(v);
     }
+    // A mirroring transform turns the windings round: put them back, so culling keeps the front.
+    if (shape_ != PrimitiveShape::Quad && glm::determinant(glm::mat3(m)) < 0.0f) {
+        for (std::size_t i = 0; i + 2 < cachedVertices_.size(); i += 3) {
+            std::swap(cachedVertices_[i + 1], cachedVertices_[i + 2]);
+        }
+    }
     cachedMatrix_ = m;
 }
 
@@ -152,6 +171,10 @@ void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
     item.state.texture = item.texture.get();
     item.state.tint = mat.tint();
     item.state.blend = mat.blend;
+    // A closed opaque shape hides its own back faces: they are not drawn. Transparent ones
+    // show them through the front.
+    item.state.cullBackFaces = shape_ != PrimitiveShape::Quad && !item.texture && item.state.tint.a >= 1.0f &&
+                               item.state.depthTest && item.state.depthWrite;
     item.sortingOrder = sortingOrder;
     item.vertices = cachedVertices_;
     out.push_back(std::move(item));

@@ -191,6 +191,15 @@ unsigned outcode(const glm::vec4& p) {
     return code;
 }
 
+// Whether the triangle runs counter-clockwise on the screen (y up): the sign of the
+// determinant of the corners' (x, y, w), which holds before the perspective divide, for
+// corners behind the eye too.
+bool facesAway(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c) {
+    const float det =
+        a.x * (b.y * c.w - c.y * b.w) - b.x * (a.y * c.w - c.y * a.w) + c.x * (a.y * b.w - b.y * a.w);
+    return det > 0.0f;
+}
+
 bool finite(const glm::vec4& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
 }
@@ -211,6 +220,9 @@ void Rasterizer::clipAndDraw(const Context& context, std::size_t ia, std::size_t
     const raster::Corner& a = transformed_[ia];
     const raster::Corner& b = transformed_[ib];
     const raster::Corner& c = transformed_[ic];
+    if (context.material.state->cullBackFaces && facesAway(a.position, b.position, c.position)) {
+        return;
+    }
     if ((ca | cb | cc) == 0) {
         draw(context, a, b, c);
         return;

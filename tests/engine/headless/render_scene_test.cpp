@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/rasterizer.h"
 #include "engine/render/render_module.h"
 #include "engine/render/sprite_renderer.h"
 #include "support/engine_fixture.h"
@@ -51,6 +52,55 @@ TEST_F(RenderSceneTest, NearerObjectsHideFartherOnesWhateverTheirOrder) {
     auto target = render();
     EXPECT_EQ(target.pixel(50, 50), Color(1, 0, 0, 1)) << "the near red quad covers the centre";
     EXPECT_EQ(target.pixel(10, 50), Color(0, 1, 0, 1)) << "the far green quad shows beside it";
+}
+
+// Closed opaque shapes are drawn without their back faces, which their front faces hide: the
+// picture is the same as with them, turned and mirrored too. Transparent ones keep them.
+TEST_F(RenderSceneTest, ClosedOpaqueShapesDrawTheSameWithoutTheirBackFaces) {
+    using engine::PrimitiveShape;
+    const struct {
+        PrimitiveShape shape;
+        engine::Vec3 scale;
+    } cases[] = {
+        {PrimitiveShape::Sphere, {5, 5, 5}},   {PrimitiveShape::Sphere, {-5, 5, 5}},
+        {PrimitiveShape::Cube, {4, 4, 4}},     {PrimitiveShape::Cube, {4, -4, 4}},
+        {PrimitiveShape::Cylinder, {4, 4, 4}}, {PrimitiveShape::Cylinder, {-4, 4, -4}},
+    };
+    const engine::Mat4 viewProjection = camera->viewProjectionMatrix();
+    for (const auto& c : cases) {
+        GameObject& object = GameObject::create("shape");
+        object.transform().setLocalEulerAngles({35, 40, 10});  // caps and several faces in view
+        object.transform().setLocalScale(c.scale);
+        auto& renderer = object.addComponent<engine::MeshRenderer>(c.shape);
+        renderer.material().setColor("_Color", Color(0.9f, 0.4f, 0.3f, 1));
+        std::vector<engine::DrawItem> items;
+        renderer.collectDraws(items);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_TRUE(items[0].state.cullBackFaces);
+        // 8-bit targets, where an opaque fragment replaces the pixel exactly (float blending
+        // would round against what lay below).
+        engine::RenderTarget culled(100, 100, engine::ColorFormat::Rgba8);
+        engine::RenderTarget whole(100, 100, engine::ColorFormat::Rgba8);
+        engine::Rasterizer raster;
+        raster.drawTriangles(culled, viewProjection, items[0].vertices, {}, items[0].state);
+        raster.finish(culled);
+        items[0].state.cullBackFaces = false;
+        raster.drawTriangles(whole, viewProjection, items[0].vertices, {}, items[0].state);
+        raster.finish(whole);
+        const auto& a = std::as_const(culled).packedColorBuffer();
+        const auto& b = std::as_const(whole).packedColorBuffer();
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] == b[i] ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "shape " << static_cast<int>(c.shape) << ", scale x " << c.scale.x;
+        EXPECT_NE(culled.pixel(50, 50), Color::clear()) << "the shape is in view";
+        EXPECT_EQ(culled.pixel(1, 1), Color::clear()) << "and does not fill it";
+
+        renderer.material().setColor("_Color", Color(0.9f, 0.4f, 0.3f, 0.5f));
+        items.clear();
+        renderer.collectDraws(items);
+        EXPECT_FALSE(items[0].state.cullBackFaces) << "a transparent shape shows its back faces";
+        object.setActive(false);
+    }
 }
 
 TEST_F(RenderSceneTest, ACoveredSceneLeavesOnlyTheOverlaysOnABlackFrame) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -225,6 +226,35 @@ TEST_F(RasterizerTest, GeometryCrossingTheNearPlaneIsClipped) {
             ASSERT_EQ(target.pixel(x, y), Color::clear()) << "nothing above the horizon";
     }
     for (float d : target.depthBuffer()) ASSERT_TRUE(d >= 0.0f && d <= 1.0f) << "depths stay in range";
+}
+
+// Clockwise on the screen is the front; culling drops only counter-clockwise triangles, also
+// one whose corner lies behind the eye (decided before clipping).
+TEST_F(RasterizerTest, BackFaceCullingDropsOnlyCounterClockwiseTriangles) {
+    const std::array<Vertex, 3> clockwise = {Vertex{{0, 1, 5}}, Vertex{{1, -1, 5}}, Vertex{{-1, -1, 5}}};
+    const std::array<Vertex, 3> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    const std::array<Vertex, 3> throughTheEye = {Vertex{{0, -1, -5}}, Vertex{{-1, -1, 5}},
+                                                 Vertex{{1, -1, 5}}};
+    const std::array<Vertex, 3> throughTheEyeTurned = {throughTheEye[0], throughTheEye[2], throughTheEye[1]};
+    const struct {
+        const char* name;
+        std::span<const Vertex> corners;
+        bool cull;
+        bool drawn;
+    } cases[] = {
+        {"clockwise", clockwise, true, true},
+        {"counter-clockwise", counterClockwise, true, false},
+        {"counter-clockwise, no culling", counterClockwise, false, true},
+        {"crossing the eye plane, front", throughTheEye, true, true},
+        {"crossing the eye plane, back", throughTheEyeTurned, true, false},
+    };
+    for (const auto& c : cases) {
+        RenderTarget t(100, 100);
+        DrawState state = tinted({1, 0, 0, 1});
+        state.cullBackFaces = c.cull;
+        raster.drawTriangles(t, camera(), c.corners, {}, state);
+        EXPECT_EQ(countPixels(t, Color(1, 0, 0, 1)) > 0, c.drawn) << c.name;
+    }
 }
 
 TEST_F(RasterizerTest, StencilMaskRevealsOnlyInside) {
