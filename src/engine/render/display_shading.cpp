@@ -18,6 +18,7 @@ namespace {
 using sampler::Float4;
 
 constexpr int kSpan = 64;
+constexpr int kShortestCoveredSpan = 16;
 
 inline std::uint64_t spanBits(int n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
@@ -219,8 +220,11 @@ std::uint64_t allowedBits(const Columns& columns, int x, int n) {
 std::uint64_t shadeSpan(const DrawCall& call, const PackedTriangle& t, const Row& row, Tests tests, int i0,
                         int n, std::uint64_t allowed) {
     const SpanRead read = spanRead(call, t, row, i0, n);
-    // An opaque draw replaces whatever its texels hold; only other draws gain from the cover.
-    const bool coverMatters = t.blend != BlendMode::Opaque || !call.colorWrite || call.hasCutoff;
+    // An opaque draw replaces whatever its texels hold; only other draws gain from the cover,
+    // and short spans (a particle's rows) less than finding it costs. Every pixel comes out the
+    // same without it: blending a clear texel keeps the pixel, an opaque one replaces it.
+    const bool coverMatters =
+        n >= kShortestCoveredSpan && (t.blend != BlendMode::Opaque || !call.colorWrite || call.hasCutoff);
     const Cover cover = coverMatters ? spanCover(read, n) : Cover::Mixed;
     const std::uint64_t full = spanBits(n);
     std::uint64_t bits = allowed;
