@@ -181,16 +181,6 @@ float planeDistance(const glm::vec4& p, int plane) {
     }
 }
 
-unsigned outcode(const glm::vec4& p) {
-    unsigned code = 0;
-    for (int i = 0; i < kPlaneCount; ++i) {
-        if (planeDistance(p, i) < 0.0f) {
-            code |= 1u << i;
-        }
-    }
-    return code;
-}
-
 // Whether the triangle runs counter-clockwise on the screen (y up): the sign of the
 // determinant of the corners' (x, y, w), which holds before the perspective divide, for
 // corners behind the eye too.
@@ -200,14 +190,24 @@ bool facesAway(const glm::vec4& a, const glm::vec4& b, const glm::vec4& c) {
     return det > 0.0f;
 }
 
+// No component is infinite or NaN: x - x is 0 for every finite x and NaN otherwise.
 bool finite(const glm::vec4& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+    const glm::vec4 zero = p - p;
+    return zero.x == 0.0f && zero.y == 0.0f && zero.z == 0.0f && zero.w == 0.0f;
 }
 
 }  // namespace
 
-unsigned Rasterizer::clipCode(const glm::vec4& position) {
-    return finite(position) ? outcode(position) : kNotFinite;
+// Bit i set where planeDistance(p, i) < 0, without a loop: this runs for every corner of every
+// draw.
+unsigned Rasterizer::clipCode(const glm::vec4& p) {
+    if (!finite(p)) {
+        return kNotFinite;
+    }
+    return static_cast<unsigned>(p.w + p.x < 0.0f) | static_cast<unsigned>(p.w - p.x < 0.0f) << 1 |
+           static_cast<unsigned>(p.w + p.y < 0.0f) << 2 | static_cast<unsigned>(p.w - p.y < 0.0f) << 3 |
+           static_cast<unsigned>(p.z < 0.0f) << 4 | static_cast<unsigned>(p.w - p.z < 0.0f) << 5 |
+           static_cast<unsigned>(p.w - 1e-6f < 0.0f) << 6;
 }
 
 void Rasterizer::clipAndDraw(const Context& context, std::size_t ia, std::size_t ib, std::size_t ic) {
