@@ -2,7 +2,9 @@
 
 #include "engine/core/game_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/constants.hpp>
 #include <limits>
 
@@ -95,11 +97,41 @@ std::vector<LocalVertex> facingOutward(std::vector<LocalVertex> v) {
     return v;
 }
 
-const std::vector<LocalVertex>& meshOf(PrimitiveShape shape) {
-    static const std::vector<LocalVertex> quad = makeQuad();
-    static const std::vector<LocalVertex> cube = facingOutward(makeCube());
-    static const std::vector<LocalVertex> sphere = facingOutward(makeSphere());
-    static const std::vector<LocalVertex> cylinder = facingOutward(makeCylinder());
+// A shape's distinct corners and its triangles as indices into them, also wound the other way
+// round for mirroring transforms: each corner is transformed and lit once, however many
+// triangles share it.
+struct Mesh {
+    std::vector<LocalVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t> mirrored;
+};
+
+bool sameCorner(const LocalVertex& a, const LocalVertex& b) {
+    return a.position == b.position && a.normal == b.normal && a.uv == b.uv;
+}
+
+Mesh indexed(const std::vector<LocalVertex>& triangles) {
+    Mesh mesh;
+    for (const LocalVertex& corner : triangles) {
+        auto found = std::find_if(mesh.vertices.begin(), mesh.vertices.end(),
+                                  [&](const LocalVertex& v) { return sameCorner(v, corner); });
+        if (found == mesh.vertices.end()) {
+            found = mesh.vertices.insert(mesh.vertices.end(), corner);
+        }
+        mesh.indices.push_back(static_cast<std::uint32_t>(found - mesh.vertices.begin()));
+    }
+    mesh.mirrored = mesh.indices;
+    for (std::size_t i = 0; i + 2 < mesh.mirrored.size(); i += 3) {
+        std::swap(mesh.mirrored[i + 1], mesh.mirrored[i + 2]);
+    }
+    return mesh;
+}
+
+const Mesh& meshOf(PrimitiveShape shape) {
+    static const Mesh quad = indexed(makeQuad());
+    static const Mesh cube = indexed(facingOutward(makeCube()));
+    static const Mesh sphere = indexed(facingOutward(makeSphere()));
+    static const Mesh cylinder = indexed(facingOutward(makeCylinder()));
     switch (shape) {
         case PrimitiveShape::Quad:
             return quad;
@@ -137,10 +169,10 @@ void MeshRenderer::rebuildVertices(const Mat4& m) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     const Vec3 toLight = glm::normalize(Vec3(-0.4f, 0.7f, -0.6f));
     const bool lit = shape_ != PrimitiveShape::Quad;
-    const auto& mesh = meshOf(shape_);
+    const Mesh& mesh = meshOf(shape_);
     cachedVertices_.clear();
-    cachedVertices_.reserve(mesh.size());
-    for (const LocalVertex& lv : mesh) {
+    cachedVertices_.reserve(mesh.vertices.size());
+    for (const LocalVertex& lv : mesh.vertices) {
         Vertex v;
         v.position = Vec3(m * Vec4(lv.position, 1.0f));
         v.uv = lv.uv;
@@ -151,12 +183,9 @@ void MeshRenderer::rebuildVertices(const Mat4& m) {
         }
         cachedVertices_.push_back(v);
     }
-    // A mirroring transform turns the windings round: put them back, so culling keeps the front.
-    if (shape_ != PrimitiveShape::Quad && glm::determinant(glm::mat3(m)) < 0.0f) {
-        for (std::size_t i = 0; i + 2 < cachedVertices_.size(); i += 3) {
-            std::swap(cachedVertices_[i + 1], cachedVertices_[i + 2]);
-        }
-    }
+    // A mirroring transform turns the windings round: the mirrored indices put them back, so
+    // culling keeps the front.
+    mirrored_ = shape_ != PrimitiveShape::Quad && glm::determinant(glm::mat3(m)) < 0.0f;
     cachedMatrix_ = m;
 }
 
@@ -177,6 +206,8 @@ void MeshRenderer::collectDraws(std::vector<DrawItem>& out) {
                                item.state.depthTest && item.state.depthWrite;
     item.sortingOrder = sortingOrder;
     item.vertices = cachedVertices_;
+    const Mesh& mesh = meshOf(shape_);
+    item.indices = mirrored_ ? mesh.mirrored : mesh.indices;
     out.push_back(std::move(item));
 }
 

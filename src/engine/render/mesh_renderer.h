@@ -23,7 +23,8 @@ private:
 
     PrimitiveShape shape_;
     Mat4 cachedMatrix_{0.0f};
-    std::vector<Vertex> cachedVertices_;
+    std::vector<Vertex> cachedVertices_;  // one per distinct corner of the shape
+    bool mirrored_ = false;
 };
 
 }  // namespace engine

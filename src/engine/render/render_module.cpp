@@ -93,7 +93,7 @@ void RenderModule::renderScene(RenderTarget& target, const Camera* camera) {
     target.clear(camera->backgroundColor);
     const Mat4 viewProjection = camera->viewProjectionMatrix();
     for (const DrawItem& item : collect(*camera)) {
-        rasterizer_.drawTriangles(target, viewProjection, item.vertices, {}, item.state);
+        rasterizer_.drawTriangles(target, viewProjection, item.vertices, item.indices, item.state);
     }
 }
 

@@ -7,7 +7,9 @@
 #include "engine/render/draw_state.h"
 #include "engine/render/material.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -23,7 +25,10 @@ struct Bounds {
 
 // One batch of world-space triangles with its state, as renderers produce them.
 struct DrawItem {
-    std::vector<Vertex> vertices;  // every three make a triangle
+    std::vector<Vertex> vertices;
+    // Three per triangle, into `vertices`; empty: every three vertices make a triangle. The
+    // indices live as long as the program (a shape's own, shared by all its renderers).
+    std::span<const std::uint32_t> indices;
     DrawState state;
     std::shared_ptr<Texture2D> texture;  // keeps state.texture alive
     int sortingOrder = 0;

@@ -82,10 +82,10 @@ TEST_F(RenderSceneTest, ClosedOpaqueShapesDrawTheSameWithoutTheirBackFaces) {
         engine::RenderTarget culled(100, 100, engine::ColorFormat::Rgba8);
         engine::RenderTarget whole(100, 100, engine::ColorFormat::Rgba8);
         engine::Rasterizer raster;
-        raster.drawTriangles(culled, viewProjection, items[0].vertices, {}, items[0].state);
+        raster.drawTriangles(culled, viewProjection, items[0].vertices, items[0].indices, items[0].state);
         raster.finish(culled);
         items[0].state.cullBackFaces = false;
-        raster.drawTriangles(whole, viewProjection, items[0].vertices, {}, items[0].state);
+        raster.drawTriangles(whole, viewProjection, items[0].vertices, items[0].indices, items[0].state);
         raster.finish(whole);
         const auto& a = std::as_const(culled).packedColorBuffer();
         const auto& b = std::as_const(whole).packedColorBuffer();
