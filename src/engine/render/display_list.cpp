@@ -362,7 +362,14 @@ DisplayList::Counts DisplayList::run(const PackedBuffers& target, Workers* worke
     PackedBuffers buffers = target;
     buffers.nearestDepths = nearestDepths_.data();
     std::vector<std::uint64_t> written(bins_.size(), 0);
-    auto job = [&](int band) { written[static_cast<std::size_t>(band)] = runBand(buffers, band); };
+    auto job = [&](int band) {
+        std::uint64_t drawn = 0;
+        written[static_cast<std::size_t>(band)] = runBand(buffers, band, drawn);
+        drawnTiles_[static_cast<std::size_t>(band)] |= drawn;
+        if (rowsDrawn_ && drawn != 0) {
+            handOut(buffers, band, drawn);
+        }
+    };
     const int bands = static_cast<int>(bins_.size());
     if (workers) {
         workers->run(bands, job);
@@ -405,12 +412,20 @@ int DisplayList::rowsOf(int band, int& first) const {
     return std::min(kBandRows, height_ - first);
 }
 
-std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band) {
+void DisplayList::handOut(const PackedBuffers& buffers, int band, std::uint64_t drawn) const {
+    int first = 0;
+    const int rows = rowsOf(band, first);
+    forEachRun(drawn, tileShift_, width_, [&](int x0, int x1) {
+        rowsDrawn_(buffers.colors, {x0, first, x1 - x0, rows});
+    });
+}
+
+std::uint64_t DisplayList::runBand(const PackedBuffers& buffers, int band, std::uint64_t& drawn) {
     if (reuse_ && startsCleared_) {
-        return runBandReusingTiles(buffers, band);
+        return runBandReusingTiles(buffers, band, drawn);
     }
     const std::uint64_t columns = allColumns();
-    drawnTiles_[static_cast<std::size_t>(band)] |= columns;
+    drawn = columns;
     std::uint64_t written = 0;
     for (const std::uint32_t entry : bins_[static_cast<std::size_t>(band)]) {
         if (entry & kClearFlag) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -66,6 +67,11 @@ public:
     // The pixel rectangles drawn since the last call (merged where bands line up), row 0 at the
     // bottom.
     std::vector<RectInt> takeDrawnAreas();
+    // Called by the drawing threads for each stretch of a band drawn, as soon as the band is
+    // done (stretches of different bands at once): a presenter copies them out while they are
+    // still in the cache. `colors` is the colour buffer, rows of the list's width.
+    using RowsDrawn = std::function<void(const std::uint32_t* colors, const RectInt& area)>;
+    void setRowsDrawnHandler(RowsDrawn handler) { rowsDrawn_ = std::move(handler); }
 
 private:
     struct Clear {
@@ -91,10 +97,12 @@ private:
     void keepSetups();
     void fileIntoBands();
     void noteTextureChanges();
-    std::uint64_t runBand(const PackedBuffers& buffers, int band);
+    // Draws the band; `drawn` gets the tile columns it drew.
+    std::uint64_t runBand(const PackedBuffers& buffers, int band, std::uint64_t& drawn);
+    void handOut(const PackedBuffers& buffers, int band, std::uint64_t drawn) const;
     // Tile reuse (display_list_tiles.cpp).
     struct TilePlan;
-    std::uint64_t runBandReusingTiles(const PackedBuffers& buffers, int band);
+    std::uint64_t runBandReusingTiles(const PackedBuffers& buffers, int band, std::uint64_t& drawn);
     void planTiles(int band, TilePlan& plan);
     bool readsChangedTexels(const PackedTriangle& triangle, int band, int column) const;
     void takeSnapshot(const PackedBuffers& buffers, int band, int column);
@@ -175,8 +183,9 @@ private:
     };
     static constexpr std::uint32_t kNoMatch = ~std::uint32_t{0};
     Earlier earlier_;
-    std::vector<std::uint32_t> callMatches_;               // per call: the earlier call it continues
-    std::vector<std::uint64_t> drawnTiles_;                // per band, since takeDrawnAreas
+    std::vector<std::uint32_t> callMatches_;  // per call: the earlier call it continues
+    std::vector<std::uint64_t> drawnTiles_;   // per band, since takeDrawnAreas
+    RowsDrawn rowsDrawn_;
     std::unordered_map<std::uint64_t, SeenTexture> seen_;  // texture source -> its last run's version
 };
 

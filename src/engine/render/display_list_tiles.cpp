@@ -147,10 +147,10 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
     plan.drawn = drawn;
 }
 
-std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int band) {
+std::uint64_t DisplayList::runBandReusingTiles(const PackedBuffers& buffers, int band, std::uint64_t& drawn) {
     TilePlan plan;
     planTiles(band, plan);
-    drawnTiles_[static_cast<std::size_t>(band)] |= plan.drawn;
+    drawn = plan.drawn;
     if (plan.drawn == 0) {
         return 0;
     }

@@ -112,6 +112,12 @@ void RenderTarget::setReuseUnchangedTiles(bool reuse) {
     }
 }
 
+void RenderTarget::setDrawnAreaHandler(DrawnAreaHandler handler) {
+    if (display_) {
+        display_->setRowsDrawnHandler(std::move(handler));
+    }
+}
+
 std::vector<RectInt> RenderTarget::takeDrawnAreas() {
     if (!display_) {
         return {RectInt{0, 0, width_, height_}};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,12 @@ public:
     // accessors), so a presenter can copy only those; row 0 at the bottom. Float targets: the
     // whole target.
     std::vector<RectInt> takeDrawnAreas();
+    // 8-bit targets: called by the drawing threads with each area of the packed colour buffer
+    // (row 0 at the bottom, rows of the target's width) as soon as it is drawn, several areas at
+    // once; a window copies them out while they are in the cache. The areas are reported by
+    // takeDrawnAreas too.
+    using DrawnAreaHandler = std::function<void(const std::uint32_t* colors, const RectInt& area)>;
+    void setDrawnAreaHandler(DrawnAreaHandler handler);
 
     // Copies the pixels of `source` (target pixels from the bottom-left) into `dest` with the
     // source's bottom-left corner at (destX, destY), then applies `dest` (rebuilding its mipmaps

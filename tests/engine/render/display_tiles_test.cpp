@@ -221,11 +221,20 @@ std::vector<FrameStep> steps() {
 
 class ReusedTiles : public ::testing::TestWithParam<int> {};
 
+// A window's copy of the frame, kept up to date with only the areas handed out while drawing,
+// stays equal to the frame.
 TEST_P(ReusedTiles, EveryFrameMatchesAFreshDrawAndUnchangedTilesAreSkipped) {
     Art art;
     Scene scene;
     RenderTarget reused(kWidth, kHeight, ColorFormat::Rgba8);
     reused.setReuseUnchangedTiles(true);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    reused.setDrawnAreaHandler([&](const std::uint32_t* colors, const engine::RectInt& area) {
+        for (int y = area.y; y < area.yMax(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.x);
+            std::copy_n(colors + row, area.width, window.begin() + static_cast<std::ptrdiff_t>(row));
+        }
+    });
     Rasterizer reusing;
     reusing.setThreadCount(GetParam());
     for (const FrameStep& step : steps()) {
@@ -237,8 +246,9 @@ TEST_P(ReusedTiles, EveryFrameMatchesAFreshDrawAndUnchangedTilesAreSkipped) {
         Rasterizer plain;
         drawScene(plain, fresh, scene, art);
         plain.finish(fresh);
-        std::as_const(reused).packedColorBuffer();
         expectSameBuffers(reused, fresh, step.name);
+        EXPECT_TRUE(window == std::as_const(reused).packedColorBuffer())
+            << step.name << ": the window's copy";
         if (step.drawsNothing) {
             EXPECT_EQ(drawn, 0) << step.name;
         } else if (step.drawsEverything) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,18 @@ void copyRow(const std::uint32_t* from, std::uint32_t* to, int width, bool swapR
     for (; x < width; ++x) {
         const std::uint32_t v = from[x];
         to[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    }
+}
+
+// Rows of `area` (row 0 at the bottom) into pixels whose top row is at `to`.
+void copyArea(const std::uint32_t* frame, int frameWidth, const RectInt& area, std::uint8_t* to, int pitch,
+              bool swapRedBlue) {
+    for (int row = 0; row < area.height; ++row) {
+        const int y = area.yMax() - 1 - row;
+        const std::uint32_t* from = frame + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
+                                    static_cast<std::size_t>(area.x);
+        copyRow(from, reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * pitch), area.width,
+                swapRedBlue);
     }
 }
 
@@ -155,10 +168,14 @@ struct Backend::Impl {
     void close();
     Vec2 windowToScreen(int x, int y) const;
     bool ready() const { return target && (texture || surface); }
+    // The window's surface takes the frame's rows as they are (at most a red-blue swap), so the
+    // drawing threads copy each area into it as soon as it is drawn.
+    bool surfaceTakesRows() const;
+    std::atomic<bool> copiedWhileDrawing{false};
     double lastRedrawn = 0.0;
     void show();
     void showInTexture(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
-    void showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
+    void showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas, bool copied);
     void copyInPieces(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas);
     std::uint8_t* surfaceAt(int x, int top) const;
     void handle(const SDL_Event& ev, bool& running);
@@ -270,6 +287,13 @@ void Backend::Impl::resize() {
     // change since the last frame is not drawn again.
     target = std::make_shared<RenderTarget>(w, h, ColorFormat::Rgba8);
     target->setReuseUnchangedTiles(true);
+    if (!renderer) {
+        target->setDrawnAreaHandler([this](const std::uint32_t* colors, const RectInt& area) {
+            if (!surfaceTakesRows()) return;
+            copyArea(colors, width, area, surfaceAt(area.x, height - area.yMax()), surface->pitch, swapRedBlue);
+            copiedWhileDrawing.store(true, std::memory_order_relaxed);
+        });
+    }
     engine.setScreenSize(w, h);
     if (auto* rm = engine.findModule<RenderModule>()) {
         rm->setFrameTarget(target);
@@ -421,6 +445,8 @@ void Backend::Impl::show() {
     double drawn = 0.0;
     for (const RectInt& a : areas) drawn += static_cast<double>(a.width) * a.height;
     lastRedrawn = drawn / (static_cast<double>(width) * height);
+    // The drawing threads copied what they drew (a whole frame that is due is copied here).
+    const bool copied = copiedWhileDrawing.exchange(false) && !wholeFrameDue;
     if (wholeFrameDue) {
         areas = {RectInt{0, 0, width, height}};
         wholeFrameDue = false;
@@ -428,19 +454,7 @@ void Backend::Impl::show() {
     if (renderer) {
         showInTexture(frame, areas);
     } else {
-        showInSurface(frame, areas);
-    }
-}
-
-// Rows of `area` (row 0 at the bottom) into pixels whose top row is at `to`.
-static void copyArea(const std::vector<std::uint32_t>& frame, int frameWidth, const RectInt& area,
-                     std::uint8_t* to, int pitch, bool swapRedBlue) {
-    for (int row = 0; row < area.height; ++row) {
-        const int y = area.yMax() - 1 - row;
-        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) +
-                                    static_cast<std::size_t>(area.x);
-        copyRow(from, reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(row) * pitch), area.width,
-                swapRedBlue);
+        showInSurface(frame, areas, copied);
     }
 }
 
@@ -450,7 +464,7 @@ void Backend::Impl::showInTexture(const std::vector<std::uint32_t>& frame, const
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
-        copyArea(frame, width, area, static_cast<std::uint8_t*>(pixels), pitch, swapRedBlue);
+        copyArea(frame.data(), width, area, static_cast<std::uint8_t*>(pixels), pitch, swapRedBlue);
         SDL_UnlockTexture(texture);
     }
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -462,13 +476,22 @@ std::uint8_t* Backend::Impl::surfaceAt(int x, int top) const {
            static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
 }
 
-void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas) {
+bool Backend::Impl::surfaceTakesRows() const {
+    return surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
+           (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
+            surface->format->format == SDL_PIXELFORMAT_ABGR8888);
+}
+
+void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas,
+                                  bool copied) {
     if (areas.empty()) return;
     const bool direct = surface->format->BytesPerPixel == 4 &&
                         (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
                          surface->format->format == SDL_PIXELFORMAT_ABGR8888);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (direct) {
+    if (copied) {
+        // Already in the surface.
+    } else if (direct) {
         copyInPieces(frame, areas);
     } else {
         // Any other pixel layout: converted by SDL, row by row from the bottom-first frame.
@@ -500,7 +523,7 @@ void Backend::Impl::copyInPieces(const std::vector<std::uint32_t>& frame, const 
     }
     auto copyPiece = [&](int p) {
         const RectInt& piece = pieces[static_cast<std::size_t>(p)];
-        copyArea(frame, width, piece, surfaceAt(piece.x, height - piece.yMax()), surface->pitch, swapRedBlue);
+        copyArea(frame.data(), width, piece, surfaceAt(piece.x, height - piece.yMax()), surface->pitch, swapRedBlue);
     };
     if (auto* render = engine.findModule<RenderModule>()) {
         render->rasterizer().shareWork(static_cast<int>(pieces.size()), copyPiece);
