@@ -113,6 +113,9 @@ SceneArt loadSceneArt() {
     for (std::size_t i = 0; i < art.confetti.size(); ++i) {
         art.confetti[i] = art::textureOr("Game/confetti_" + std::to_string(i),
                                          [] { return art::solid(engine::Color::white()); });
+        // A piece is a few pixels across: one mipmap level looks the same as a blend of two and
+        // reads half the texels, for hundreds of pieces a frame.
+        art.confetti[i]->setFilterMode(engine::FilterMode::Bilinear);
     }
     art.locator = art::textureOr("Game/locator", [] { return art::ring(128, 14.0f); });
     art.birdLeftToRight = art::textureOr("Game/bird_left_to_right", [] { return art::bird(96); });
