@@ -44,6 +44,7 @@ void World::guarded(const char* handler, Fn fn) {
 }
 
 GameObject& World::createObject(std::string name) {
+    ++structureVersion_;
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& object = *owned;
     object.world_ = this;
@@ -54,6 +55,7 @@ GameObject& World::createObject(std::string name) {
 }
 
 void World::componentAttached(Component& component) {
+    ++structureVersion_;
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
@@ -188,6 +190,7 @@ void World::broadcastApplicationQuit() {
 }
 
 void World::requestDestroy(GameObject& object) {
+    ++structureVersion_;
     if (object.destroyPending_) return;
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
@@ -196,6 +199,7 @@ void World::requestDestroy(GameObject& object) {
 }
 
 void World::requestDestroy(Component& component) {
+    ++structureVersion_;
     if (component.destroyPending_ || dynamic_cast<Transform*>(&component)) return;
     component.destroyPending_ = true;
     componentDestroyQueue_.push_back(&component);
@@ -208,6 +212,7 @@ void World::unregister(Behaviour& b) {
 }
 
 void World::destroyNow(GameObject& root) {
+    ++structureVersion_;
     std::vector<GameObject*> subtree;
     collectSubtree(root, subtree);
     for (GameObject* o : subtree) o->destroyPending_ = true;
@@ -237,6 +242,7 @@ void World::destroyNow(GameObject& root) {
 }
 
 void World::destroyComponentNow(Component& component) {
+    ++structureVersion_;
     GameObject& owner = component.gameObject();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         disable(*b);
@@ -273,6 +279,7 @@ void World::loadScene(const std::string& name) {
 
 void World::changeSceneIfPending() {
     if (!pendingScene_) return;
+    ++structureVersion_;
     const std::string name = *pendingScene_;
     pendingScene_.reset();
     const SceneBuilder* builder = registry_.find(name);
@@ -303,17 +310,20 @@ void World::endOfFrame() {
 }
 
 void World::makeSurvivor(GameObject& object) {
+    ++structureVersion_;
     Transform* root = object.transform().root();
     moveSubtreeTo(root->gameObject(), *survivors_);
 }
 
 void World::parentChanged(GameObject& object) {
+    ++structureVersion_;
     Transform* parent = object.transform().parent();
     if (parent && parent->gameObject().scene_ != object.scene_)
         moveSubtreeTo(object, *parent->gameObject().scene_);
 }
 
 void World::moveSubtreeTo(GameObject& object, Scene& scene) {
+    ++structureVersion_;
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
     for (GameObject* o : subtree) {

@@ -2,6 +2,8 @@
 // behaviours in creation order, and the lifecycle rules that call their handlers.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
 
@@ -54,6 +56,10 @@ public:
     void forEachBehaviourOn(GameObject& object, Fn fn);
     std::size_t behaviourCount() const;
     std::vector<GameObject*> allObjects() const;
+    // Grows whenever an object or component is added, marked for removal or removed, an object
+    // changes parent or scene, or the scene changes: a module that keeps an index of the
+    // objects holding some component can reuse it while this stays the same.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // Internal: used by GameObject and Component.
     void componentAttached(Component& component);
@@ -65,6 +71,7 @@ public:
     void parentChanged(GameObject& object);
 
 private:
+    std::uint64_t structureVersion_ = 0;
     void awaken(Behaviour& b);
     void enable(Behaviour& b);
     void disable(Behaviour& b);

@@ -115,17 +115,29 @@ void UiModule::layoutNow() {
     buildTree();
 }
 
+const std::vector<GameObject*>& UiModule::canvasObjects() {
+    const World& world = engine_->world();
+    const std::uint64_t version = world.structureVersion();
+    if (canvasWorld_ == &world && canvasObjectsVersion_ == version) return canvasObjects_;
+    canvasObjects_.clear();
+    for (GameObject* object : engine_->world().allObjects()) {
+        if (!object->getComponent<CanvasRoot>()) continue;
+        // A canvas inside another canvas is part of that one's layout.
+        const Transform* parent = object->transform().parent();
+        if (parent && parent->gameObject().getComponentInParent<CanvasRoot>()) continue;
+        canvasObjects_.push_back(object);
+    }
+    canvasWorld_ = &world;
+    canvasObjectsVersion_ = version;
+    return canvasObjects_;
+}
+
 void UiModule::buildTree() {
     nodes_.clear();
     if (!engine_) return;
     std::vector<CanvasRoot*> canvases;
-    for (GameObject* object : engine_->world().allObjects()) {
-        CanvasRoot* canvas = enabledOn<CanvasRoot>(*object);
-        if (!canvas) continue;
-        // A canvas inside another canvas is part of that one's layout.
-        const Transform* parent = object->transform().parent();
-        if (parent && parent->gameObject().getComponentInParent<CanvasRoot>()) continue;
-        canvases.push_back(canvas);
+    for (GameObject* object : canvasObjects()) {
+        if (CanvasRoot* canvas = enabledOn<CanvasRoot>(*object)) canvases.push_back(canvas);
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot* a, const CanvasRoot* b) {
         return a->sortingOrder < b->sortingOrder;

@@ -10,6 +10,7 @@
 #include "engine/ui/text_style.h"
 #include "engine/ui/ui_draw_item.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,9 @@ private:
 
     // Lays out every canvas and lists the active interface objects in drawing order.
     void buildTree();
+    // The objects holding a canvas that is not inside another canvas, found again only when
+    // the world's objects or components changed.
+    const std::vector<GameObject*>& canvasObjects();
     void visit(GameObject& object, const std::optional<Rect>& clip, bool isRoot);
     GameObject* raycastNodes(Vec2 screenPoint) const;
     void routeTouches();
@@ -87,6 +91,9 @@ private:
 
     Engine* engine_ = nullptr;
     std::vector<Node> nodes_;
+    std::vector<GameObject*> canvasObjects_;
+    const World* canvasWorld_ = nullptr;
+    std::optional<std::uint64_t> canvasObjectsVersion_;
     std::map<int, Pointer> pointers_;
     TextMeasure textMeasure_;
     TextDrawer textDrawer_;

@@ -73,6 +73,38 @@ TEST_F(DrawListTest, CanvasesDrawBySortingOrderThenCreation) {
     EXPECT_EQ(ui().raycast({360, 640})->name(), "popup") << "the layer drawn last takes touches first";
 }
 
+// The canvases are looked up again only when objects or components change; every change that
+// matters shows in the next list.
+TEST_F(DrawListTest, CanvasesThatComeGoOrMoveShowInTheNextList) {
+    GameObject& first = makeCanvas();
+    makeElement("first", first, {});
+    EXPECT_EQ(namesOf(ui().drawList()), std::vector<std::string>{"first"});
+
+    GameObject& second = makeCanvas();
+    makeElement("second", second, {});
+    EXPECT_EQ(namesOf(ui().drawList()), (std::vector<std::string>{"first", "second"})) << "a new canvas";
+
+    second.getComponent<engine::CanvasRoot>()->setEnabled(false);
+    EXPECT_EQ(namesOf(ui().drawList()), std::vector<std::string>{"first"}) << "a canvas switched off";
+    second.getComponent<engine::CanvasRoot>()->setEnabled(true);
+    EXPECT_EQ(namesOf(ui().drawList()), (std::vector<std::string>{"first", "second"})) << "and on again";
+
+    second.transform().setParent(&first.transform(), false);
+    EXPECT_EQ(namesOf(ui().drawList()), (std::vector<std::string>{"first", "second"}))
+        << "a canvas inside another is drawn once, as part of it";
+
+    GameObject& plain = GameObject::create("plain");
+    makeElement("third", plain, {});
+    EXPECT_EQ(namesOf(ui().drawList()), (std::vector<std::string>{"first", "second"}));
+    plain.addComponent<engine::CanvasRoot>();
+    EXPECT_EQ(namesOf(ui().drawList()), (std::vector<std::string>{"first", "second", "third"}))
+        << "a canvas added to an object";
+
+    first.destroy();
+    engine().runFrame();
+    EXPECT_EQ(namesOf(ui().drawList()), std::vector<std::string>{"third"}) << "a canvas destroyed";
+}
+
 TEST_F(DrawListTest, HiddenThingsAreLeftOut) {
     GameObject& canvas = makeCanvas();
     GameObject& off = makeElement("switched off", canvas, {});
