@@ -19,10 +19,14 @@
 namespace engine {
 namespace {
 
+// The first active and enabled T on the object (asked for every interface object every frame,
+// so without building a list).
 template <typename T>
 T* enabledOn(const GameObject& object) {
-    for (T* c : object.getComponents<T>()) {
-        if (c->isActiveAndEnabled()) return c;
+    for (const auto& component : object.components()) {
+        if (component->isBeingDestroyed()) continue;
+        auto* c = dynamic_cast<T*>(component.get());
+        if (c && c->isActiveAndEnabled()) return c;
     }
     return nullptr;
 }
