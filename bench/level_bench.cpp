@@ -144,6 +144,12 @@ std::string song() {
     return "CanonInD_Pachelbel_30s";
 }
 
+bool skipWithoutAssets(benchmark::State& state) {
+    if (fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) return false;
+    state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
+    return true;
+}
+
 Phases playOneLevel(const fs::path& writable) {
     Phases p;
     Clock::time_point physicsStart;
@@ -189,10 +195,7 @@ Phases playOneLevel(const fs::path& writable) {
 }
 
 void BM_WholeLevelWithPilot(benchmark::State& state) {
-    if (!fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) {
-        state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
-        return;
-    }
+    if (skipWithoutAssets(state)) return;
     engine::Log::setStderr(false);
     const fs::path writable = fs::temp_directory_path() / "splashcanvas-level-bench";
     Phases sum;
@@ -243,10 +246,7 @@ double nearestRank(std::vector<double> ms, double q) {
 // the frames 1/60 s apart as a window does: on a shared virtual machine frames that follow an
 // idle gap take up to twice as long as frames run back to back.
 void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
-    if (!fs::exists(assetsDir() / "StreamingAssets" / (song() + ".bin"))) {
-        state.SkipWithError("the built assets are missing (set SPLASHCANVAS_ASSETS)");
-        return;
-    }
+    if (skipWithoutAssets(state)) return;
     engine::Log::setStderr(false);
     const fs::path writable = fs::temp_directory_path() / "splashcanvas-window-frames-bench";
     const bool paced = std::getenv("LEVEL_BENCH_PACE") != nullptr;
