@@ -35,7 +35,7 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
             whole = tiles::fold(whole, clearHashes_[entry & ~kClearFlag]);
         } else {
             whole = tiles::fold(whole, triangleHashes_[entry]);
-            texturesChanged = texturesChanged || callChanges_[triangles_[entry].call].any;
+            texturesChanged = texturesChanged || tileSpans_[entry].textureChanged;
         }
     }
     std::uint64_t& lastWhole = bandFingerprints_[static_cast<std::size_t>(band)];
@@ -125,10 +125,17 @@ void DisplayList::planTiles(int band, TilePlan& plan) {
         }
         plan.start[c] = from < count[c] ? m.entries[from] : static_cast<std::uint32_t>(bin.size());
         if (tilesKnown_ && !m.last.empty()) {
+            // The entries agree as far as the running fingerprints do, which once parted stay
+            // apart: the last agreeing one is found by halving.
             std::size_t agree = 0;
-            const std::size_t common = std::min(count[c], m.last.size() - 1);
-            while (agree < common && m.now[agree + 1] == m.last[agree + 1]) {
-                ++agree;
+            std::size_t beyond = std::min(count[c], m.last.size() - 1) + 1;
+            while (beyond - agree > 1) {
+                const std::size_t mid = agree + (beyond - agree) / 2;
+                if (m.now[mid] == m.last[mid]) {
+                    agree = mid;
+                } else {
+                    beyond = mid;
+                }
             }
             if (agree > from && agree < count[c]) {
                 plan.snapshotAt[c] = m.entries[agree];
