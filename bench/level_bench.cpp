@@ -5,9 +5,7 @@
 // the same mask), the pilot, and the start (scene build, music decode, painting, mask, notes).
 // Needs the built assets (SPLASHCANVAS_ASSETS or the build's assets folder); the song is
 // LEVEL_BENCH_SONG or the default song.
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/pilot/autoplay_pilot.h"
+#include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/core/behaviour.h"
@@ -232,13 +231,6 @@ void BM_WholeLevelWithPilot(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeLevelWithPilot)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double nearestRank(std::vector<double> ms, double q) {
-    if (ms.empty()) return 0.0;
-    std::sort(ms.begin(), ms.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(ms.size())));
-    return ms[std::clamp<std::size_t>(rank, 1, ms.size()) - 1];
-}
-
 // The same level drawn every frame as a window draws it: a 720 x 1280 8-bit target that keeps
 // the tiles that did not change, shared among `threads` drawing threads. Times each engine
 // frame with its drawing (the copy into a window is not part of it); the celebration is every
@@ -279,10 +271,12 @@ void BM_LevelFramesAsWindowDraws(benchmark::State& state) {
     }
     fs::remove_all(writable);
     engine::Log::setStderr(true);
-    state.counters["p50_ms"] = nearestRank(all, 0.5);
-    state.counters["p99_ms"] = nearestRank(all, 0.99);
-    state.counters["celebration_p50_ms"] = nearestRank(celebration, 0.5);
-    state.counters["celebration_p99_ms"] = nearestRank(celebration, 0.99);
+    const app::Spread frames = app::spreadOf(all);
+    const app::Spread celebrating = app::spreadOf(celebration);
+    state.counters["p50_ms"] = frames.median;
+    state.counters["p99_ms"] = frames.p99;
+    state.counters["celebration_p50_ms"] = celebrating.median;
+    state.counters["celebration_p99_ms"] = celebrating.p99;
     state.counters["frames"] = static_cast<double>(all.size()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LevelFramesAsWindowDraws)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -171,6 +171,8 @@ struct Backend::Impl {
     // The window's surface takes the frame's rows as they are (at most a red-blue swap), so the
     // drawing threads copy each area into it as soon as it is drawn.
     bool surfaceTakesRows() const;
+    // 32-bit pixels in the frame's byte order or with red and blue swapped.
+    bool surfaceHasFrameLayout() const;
     std::atomic<bool> copiedWhileDrawing{false};
     double lastRedrawn = 0.0;
     void show();
@@ -476,22 +478,23 @@ std::uint8_t* Backend::Impl::surfaceAt(int x, int top) const {
            static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
 }
 
-bool Backend::Impl::surfaceTakesRows() const {
-    return surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
+bool Backend::Impl::surfaceHasFrameLayout() const {
+    return surface->format->BytesPerPixel == 4 &&
            (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
             surface->format->format == SDL_PIXELFORMAT_ABGR8888);
+}
+
+bool Backend::Impl::surfaceTakesRows() const {
+    return surface && !SDL_MUSTLOCK(surface) && surfaceHasFrameLayout();
 }
 
 void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas,
                                   bool copied) {
     if (areas.empty()) return;
-    const bool direct = surface->format->BytesPerPixel == 4 &&
-                        (swapRedBlue || surface->format->format == SDL_PIXELFORMAT_BGR888 ||
-                         surface->format->format == SDL_PIXELFORMAT_ABGR8888);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (copied) {
-        // Already in the surface.
-    } else if (direct) {
+        // The drawing threads put the areas into the surface already.
+    } else if (surfaceHasFrameLayout()) {
         copyInPieces(frame, areas);
     } else {
         // Any other pixel layout: converted by SDL, row by row from the bottom-first frame.
