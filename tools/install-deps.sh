@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libglm-dev libpng-dev libstb-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
-  libcurl4-openssl-dev libvorbis-dev libcli11-dev
+  libcurl4-openssl-dev libvorbis-dev libcli11-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   fluidsynth fluid-soundfont-gm libfluidsynth-dev
   xvfb xauth xdotool x11-apps

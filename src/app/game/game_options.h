@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -26,6 +27,11 @@ struct GameOptions {
     std::filesystem::path frameTimes;  // windowed: the frame-time report (JSON)
     std::string scene;                 // a scene to start with instead of the logo (demo screens)
     std::optional<double> seconds;     // how long a --scene run lasts (headless: game time)
+    struct ConsoleLine {
+        std::optional<double> atSeconds;  // --console-at S; none: --console
+        std::string text;
+    };
+    std::vector<ConsoleLine> consoleLines;  // developer-console lines to run
 };
 
 // The writable folder: --data-dir, else SPLASHCANVAS_DATA_DIR, else $XDG_DATA_HOME/splashcanvas,

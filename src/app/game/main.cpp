@@ -7,6 +7,8 @@
 #include "app/pilot/scene_run.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
+#include "console/console_script.h"
+#include "console/gm_command_mobile_console.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
@@ -47,6 +49,25 @@ std::filesystem::path fontFile(const app::GameOptions& options) {
     return {};
 }
 
+// The developer console (hidden until the backquote key or the build settings show it) and the
+// lines given with --console and --console-at, on objects that survive every scene change.
+void addDeveloperTools(engine::Engine& engine, const app::GameOptions& options) {
+    Tarn::GMConsole::addConsole(engine);
+    if (options.consoleLines.empty()) return;
+    std::vector<Tarn::GMConsole::ConsoleScript::Line> lines;
+    for (const auto& line : options.consoleLines) lines.push_back({line.atSeconds, line.text});
+    Tarn::GMConsole::addConsoleScript(std::move(lines));
+}
+
+// Runs both preparations, in order.
+std::function<void(engine::Engine&)> alsoPrepare(std::function<void(engine::Engine&)> first,
+                                                 const app::GameOptions& options) {
+    return [first = std::move(first), &options](engine::Engine& e) {
+        if (first) first(e);
+        addDeveloperTools(e, options);
+    };
+}
+
 // Gives the interface's text a font, so headless frames show their labels.
 std::function<void(engine::Engine&)> textPreparation(const app::GameOptions& options,
                                                     std::unique_ptr<engine::sdl::TextRenderer>& text) {
@@ -73,6 +94,7 @@ int runHeadlessScene(const app::GameOptions& options, const std::vector<app::Lev
     run.addScenes = addScenes;
     std::unique_ptr<engine::sdl::TextRenderer> text;
     if (!shots.empty() || !options.screenshot.empty()) run.prepare = textPreparation(options, text);
+    run.prepare = alsoPrepare(std::move(run.prepare), options);
     app::SceneRunReport report;
     try {
         report = app::runScene(run);
@@ -108,6 +130,7 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
     run.frameShots = shots;
     std::unique_ptr<engine::sdl::TextRenderer> text;
     if (!shots.empty()) run.prepare = textPreparation(options, text);
+    run.prepare = alsoPrepare(std::move(run.prepare), options);
     app::LevelReport report;
     try {
         report = app::runLevel(run);
@@ -190,6 +213,7 @@ int runWindowed(const app::GameOptions& options) {
         engine.loadScene(app::kLogoScene);
     }
     app::addAdOverlay(engine);
+    addDeveloperTools(engine, options);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
     backend.run(
@@ -232,6 +256,16 @@ int main(int argc, char** argv) {
     double sceneSeconds = -1;
     cli.add_option("--seconds", sceneSeconds, "How long a --scene run lasts (headless: game time; default 5)")
         ->check(CLI::NonNegativeNumber);
+    std::vector<std::string> consoleNow;
+    cli.add_option("--console", consoleNow,
+                   "Run a developer-console line once the services have started (repeatable, in order)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::vector<std::string> consoleAt;
+    cli.add_option("--console-at", consoleAt,
+                   "Run a developer-console line at S seconds of game time: --console-at S LINE (repeatable)")
+        ->type_size(2)
+        ->expected(1, 64);
     std::vector<int> windowSize;
     cli.add_option("--window-size", windowSize, "Window size in screen points: --window-size W H")
         ->expected(2)
@@ -253,6 +287,10 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
         if (quitAfter >= 0) options.quitAfterSeconds = quitAfter;
         if (sceneSeconds >= 0) options.seconds = sceneSeconds;
+        for (const auto& line : consoleNow) options.consoleLines.push_back({std::nullopt, line});
+        for (std::size_t i = 0; i + 1 < consoleAt.size(); i += 2) {
+            options.consoleLines.push_back({std::stod(consoleAt[i]), consoleAt[i + 1]});
+        }
         if (windowSize.size() == 2) {
             options.windowWidth = windowSize[0];
             options.windowHeight = windowSize[1];

@@ -64,6 +64,8 @@ void InputModule::advanceFrame() {
     mouse_ = pendingMouse_;
     scroll_ = pendingScroll_;
     pendingScroll_ = {0.0f, 0.0f};
+    text_ = std::move(pendingText_);
+    pendingText_.clear();
     updateAxes(engine_ ? engine_->clock().unscaledDeltaTime() : 0.0f);
 }
 
@@ -195,7 +197,7 @@ void InputModule::releaseKey(KeyCode key) {
 }
 
 bool InputModule::anyKey() const {
-    return std::find(held_.begin(), held_.end(), true) != held_.end();
+    return !captured_ && std::find(held_.begin(), held_.end(), true) != held_.end();
 }
 
 float InputModule::keyTarget(Axis a) const {
@@ -218,11 +220,13 @@ void InputModule::updateAxes(float dt) {
 }
 
 float InputModule::axis(Axis a) const {
+    if (captured_) return 0.0f;
     const float stick = a == Axis::Horizontal ? stick_.x : stick_.y;
     return std::clamp(keyAxes_[static_cast<std::size_t>(a)] + stick, -1.0f, 1.0f);
 }
 
 float InputModule::axisRaw(Axis a) const {
+    if (captured_) return 0.0f;
     const float stick = a == Axis::Horizontal ? stick_.x : stick_.y;
     return std::clamp(keyTarget(a) + stick, -1.0f, 1.0f);
 }

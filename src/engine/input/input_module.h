@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -46,22 +48,35 @@ public:
     void setGamepadLeftStick(Vec2 value) { pendingStick_ = value; }
     void setMousePosition(Vec2 position) { pendingMouse_ = position; }
     void addMouseScroll(Vec2 delta) { pendingScroll_ += delta; }
+    // Text typed (UTF-8), as the keyboard layout makes it; read by text fields.
+    void addTextInput(std::string_view utf8) { pendingText_ += utf8; }
+
+    // While captured (an open developer console), the game sees no touches, keys, axes or wheel;
+    // the capturing tool reads the same input through the raw accessors.
+    void setCaptured(bool captured) { captured_ = captured; }
+    bool captured() const { return captured_; }
+    const std::vector<Touch>& rawTouches() const { return touches_; }
+    bool rawKey(KeyCode key) const { return held_[index(key)]; }
+    bool rawKeyDown(KeyCode key) const { return down_[index(key)]; }
+    Vec2 rawMouseScrollDelta() const { return scroll_; }
+    // The text typed since the last frame.
+    const std::string& textInput() const { return text_; }
 
     // The current frame's state.
-    const std::vector<Touch>& touches() const { return touches_; }
-    int touchCount() const { return static_cast<int>(touches_.size()); }
-    bool key(KeyCode key) const { return held_[index(key)]; }
-    bool keyDown(KeyCode key) const { return down_[index(key)]; }
-    bool keyUp(KeyCode key) const { return up_[index(key)]; }
+    const std::vector<Touch>& touches() const { return captured_ ? noTouches_ : touches_; }
+    int touchCount() const { return static_cast<int>(touches().size()); }
+    bool key(KeyCode key) const { return !captured_ && held_[index(key)]; }
+    bool keyDown(KeyCode key) const { return !captured_ && down_[index(key)]; }
+    bool keyUp(KeyCode key) const { return !captured_ && up_[index(key)]; }
     bool anyKey() const;
     // Keys (smoothed) plus the stick, clamped to -1..1.
     float axis(Axis axis) const;
     // Keys (-1, 0 or 1) plus the stick, clamped to -1..1.
     float axisRaw(Axis axis) const;
     // After the dead zone.
-    Vec2 gamepadLeftStick() const { return stick_; }
+    Vec2 gamepadLeftStick() const { return captured_ ? Vec2(0.0f, 0.0f) : stick_; }
     Vec2 mousePosition() const { return mouse_; }
-    Vec2 mouseScrollDelta() const { return scroll_; }
+    Vec2 mouseScrollDelta() const { return captured_ ? Vec2(0.0f, 0.0f) : scroll_; }
 
 private:
     enum class EventKind : std::uint8_t { Press, Move, Release, Cancel, KeyDown, KeyUp };
@@ -97,6 +112,10 @@ private:
     Vec2 mouse_{0.0f, 0.0f};
     Vec2 pendingScroll_{0.0f, 0.0f};
     Vec2 scroll_{0.0f, 0.0f};
+    std::string pendingText_;
+    std::string text_;
+    bool captured_ = false;
+    std::vector<Touch> noTouches_;
     double lastTapTime_ = -1.0;
     Vec2 lastTapPosition_{0.0f, 0.0f};
     int lastTapCount_ = 0;

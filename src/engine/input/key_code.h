@@ -72,6 +72,11 @@ enum class KeyCode : std::uint8_t {
     F10,
     F11,
     F12,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
     Count  // number of codes, not a key
 };
 

@@ -37,6 +37,11 @@ KeyCode keyFrom(SDL_Keycode k) {
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_TAB: return KeyCode::Tab;
         case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
         case SDLK_LSHIFT: return KeyCode::LeftShift;
         case SDLK_RSHIFT: return KeyCode::RightShift;
         case SDLK_LCTRL: return KeyCode::LeftControl;
@@ -360,6 +365,9 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
                 mouseDown = false;
                 input->releaseTouch(0, windowToScreen(ev.button.x, ev.button.y));
             }
+            break;
+        case SDL_TEXTINPUT:
+            if (input) input->addTextInput(ev.text.text);
             break;
         case SDL_MOUSEWHEEL:
             if (input) input->addMouseScroll({static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)});
