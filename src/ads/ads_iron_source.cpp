@@ -1,9 +1,11 @@
 #include "ads/ads_iron_source.h"
 
-#include "engine/core/development.h"
 #include "engine/core/log.h"
 #include "sdk/mediation/mediation_sdk.h"
 #include "services/initial_setting_source.h"
+#include "services/user_properties_tracker.h"
+#include "utils/development.h"
+#include "utils/personal_data.h"
 
 #include <exception>
 
@@ -13,13 +15,6 @@ using sdk::MediationSdk;
 
 void Log(const std::string& text) {
     Development::Log(text);
-}
-
-// The advertiser id is personal data: logs show only enough of it to tell devices apart.
-std::string Masked(const std::string& id) {
-    constexpr std::size_t kShown = 4;
-    if (id.size() <= kShown) return std::string(id.size(), '*');
-    return id.substr(0, kShown) + std::string(id.size() - kShown, '*');
 }
 
 std::string ErrorText(const sdk::MediationError& error) {
@@ -73,7 +68,7 @@ engine::Routine AdsIronSource::Initialize(std::string keyIronsource, UserPropert
 void AdsIronSource::StartSdk(const InitialSettingData& settings, UserPropertiesTracker* userPropertiesTracker) {
     MediationSdk::setClientSideCallbacks(true);
     const std::string advertiserId = MediationSdk::advertiserId();
-    Log("Ads - IronSource Advertiser Id : " + Masked(advertiserId));
+    Log("Ads - IronSource Advertiser Id : " + utils::maskPersonal(advertiserId));
     Log("Ads - IronSource validateIntegration");
     MediationSdk::validateIntegration();
     Log("Ads - IronSource plugin version : " + MediationSdk::pluginVersion());
@@ -88,7 +83,8 @@ void AdsIronSource::StartSdk(const InitialSettingData& settings, UserPropertiesT
     }
     OnEnabled();
     initialized = true;
-    (void)userPropertiesTracker;
+    if (!userPropertiesTracker) return;
+    if (UserPropertiesTracker* shared = UserPropertiesTracker::Instance()) shared->SetUID(advertiserId);
 }
 
 void AdsIronSource::StartInterstitialUnit() {

@@ -338,7 +338,7 @@ TEST_F(AdsIronSourceTest, TheKeyNeverReachesTheLogAndTheAdvertiserIdIsMasked) {
         EXPECT_EQ(line.find(network->settings().start.advertiserId), std::string::npos) << line;
     }
     EXPECT_TRUE(logged("Ads - Initializing IronSource:"));
-    EXPECT_TRUE(logged("Ads - IronSource Advertiser Id : 6f1d********************************"));
+    EXPECT_TRUE(logged("Ads - IronSource Advertiser Id : 6f1d****"));
 }
 
 }  // namespace
