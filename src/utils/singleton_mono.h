@@ -31,6 +31,14 @@ public:
     }
     // Whether a T is stored and its scene object still exists.
     static bool IsInstanceValid() { return static_cast<bool>(singleton); }
+    // The stored T, else an active T already in a loaded scene, else none: never makes one.
+    static T* Existing() {
+        if (IsInstanceValid()) return singleton.get();
+        engine::Engine* current = engine::Engine::currentOrNull();
+        if (!current) return nullptr;
+        if (T* found = findActive(*current)) singleton = found;
+        return singleton.get();
+    }
 
     // The name a T created by Instance gets, from the type name alone.
     static std::string objectName() { return "[@" + readableTypeName<T>() + "]"; }
@@ -45,11 +53,15 @@ protected:
     static inline engine::Ref<T> singleton{};
 
 private:
-    static T* findOrCreate() {
-        for (engine::GameObject* object : engine::Engine::current().world().allObjects()) {
+    static T* findActive(engine::Engine& current) {
+        for (engine::GameObject* object : current.world().allObjects()) {
             if (!object->activeInHierarchy()) continue;
             if (T* found = object->getComponent<T>()) return found;
         }
+        return nullptr;
+    }
+    static T* findOrCreate() {
+        if (T* found = findActive(engine::Engine::current())) return found;
         return &engine::GameObject::create(objectName()).template addComponent<T>();
     }
 };

@@ -7,10 +7,44 @@
 namespace engine {
 namespace {
 Engine* currentEngine = nullptr;
+
+struct FreshStartHooks {
+    std::mutex lock;
+    std::vector<std::function<void()>> resets;
+};
+
+// Made on first use, since hooks register while static objects are being made.
+FreshStartHooks& freshStartHooks() {
+    static FreshStartHooks hooks;
+    return hooks;
+}
+
+void runFreshStartHooks() {
+    FreshStartHooks& hooks = freshStartHooks();
+    std::vector<std::function<void()>> resets;
+    {
+        std::lock_guard guard(hooks.lock);
+        resets = hooks.resets;
+    }
+    for (const auto& reset : resets) reset();
+}
+}  // namespace
+
+// By index, so that a hook may add a module (a stand-in made on first use); it joins at once.
+template <typename Hook>
+void Engine::forEachModule(Hook hook) {
+    for (std::size_t i = 0; i < modules_.size(); ++i) hook(*modules_[i].module);
+}
+
+void Engine::addFreshStartHook(std::function<void()> reset) {
+    FreshStartHooks& hooks = freshStartHooks();
+    std::lock_guard guard(hooks.lock);
+    hooks.resets.push_back(std::move(reset));
 }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), clock_(config_.wallClock), random_(config_.seed), routines_(clock_) {
+    runFreshStartHooks();
     if (!config_.writableFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(config_.writableFolder, ec);
@@ -61,23 +95,23 @@ void Engine::runFrame(float unscaledDelta) {
     inFrame_ = true;
     clock_.beginFrame(unscaledDelta);
     runPosted();
-    for (auto& m : modules_) m.module->beginFrame();
+    forEachModule([](EngineModule& m) { m.beginFrame(); });
     world_->runPendingStarts();
     while (clock_.nextFixedStep()) {
         clock_.setInFixedStep(true);
         world_->fixedUpdate();
-        for (auto& m : modules_) m.module->fixedStep();
+        forEachModule([](EngineModule& m) { m.fixedStep(); });
         clock_.setInFixedStep(false);
     }
     world_->runPendingStarts();
     world_->update();
     routines_.stepFrame();
-    for (auto& m : modules_) m.module->afterUpdate();
+    forEachModule([](EngineModule& m) { m.afterUpdate(); });
     world_->lateUpdate();
     routines_.stepEndOfFrame();
     world_->endOfFrame();
-    for (auto& m : modules_) m.module->draw();
-    for (auto& m : modules_) m.module->endFrame();
+    forEachModule([](EngineModule& m) { m.draw(); });
+    forEachModule([](EngineModule& m) { m.endFrame(); });
     inFrame_ = false;
     if (quitRequested_ && !quitBroadcast_) {
         quitBroadcast_ = true;
@@ -132,7 +166,7 @@ void Engine::requestQuit() {
 }
 
 void Engine::notifySceneChanged() {
-    for (auto& m : modules_) m.module->sceneChanged();
+    forEachModule([](EngineModule& m) { m.sceneChanged(); });
 }
 
 }  // namespace engine

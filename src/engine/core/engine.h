@@ -61,6 +61,11 @@ public:
     static Engine& current();
     static Engine* currentOrNull();
 
+    // Class-wide state kept outside the engine (switches and callback lists of the publisher
+    // layer) registers its reset here; every new engine runs the resets before anything else,
+    // so each engine (and each test) starts from the initial values.
+    static void addFreshStartHook(std::function<void()> reset);
+
     const EngineConfig& config() const { return config_; }
     GameClock& clock() { return clock_; }
     const GameClock& clock() const { return clock_; }
@@ -128,6 +133,8 @@ private:
         std::unique_ptr<EngineModule> module;
     };
     void runPosted();
+    template <typename Hook>
+    void forEachModule(Hook hook);
 
     EngineConfig config_;
     GameClock clock_;

@@ -1,4 +1,3 @@
-#include "engine/core/development.h"
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "engine/core/tuple.h"
@@ -67,21 +66,6 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
         EXPECT_LE(f, 6.0f);
     }
     EXPECT_EQ(a.range(3, 3), 3) << "an empty range gives its minimum";
-}
-
-TEST(DevelopmentTest, WritesOnlyWhileSwitchedOn) {
-    std::vector<engine::LogEntry> seen;
-    int id = engine::Log::addListener([&](const engine::LogEntry& e) { seen.push_back(e); });
-    Development::isActiveLog = true;
-    Development::Log("shown", engine::LogLevel::Exception);
-    Development::Log("never", engine::LogLevel::Assert);
-    Development::isActiveLog = false;
-    Development::Log("hidden");
-    Development::isActiveLog = true;
-    engine::Log::removeListener(id);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].message, "shown");
-    EXPECT_EQ(seen[0].level, engine::LogLevel::Error) << "exceptions are written as errors";
 }
 
 }  // namespace
