@@ -7,8 +7,7 @@
 #include "app/pilot/scene_run.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
-#include "console/console_script.h"
-#include "console/gm_command_mobile_console.h"
+#include "app/scenes/publisher_services.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
@@ -49,14 +48,12 @@ std::filesystem::path fontFile(const app::GameOptions& options) {
     return {};
 }
 
-// The developer console (hidden until the backquote key or the build settings show it) and the
-// lines given with --console and --console-at, on objects that survive every scene change.
+// The publisher's services (started by the start-up object), the developer console, and the
+// lines given with --console and --console-at, which run once the services have started.
 void addDeveloperTools(engine::Engine& engine, const app::GameOptions& options) {
-    Tarn::GMConsole::addConsole(engine);
-    if (options.consoleLines.empty()) return;
-    std::vector<Tarn::GMConsole::ConsoleScript::Line> lines;
+    std::vector<app::ConsoleLine> lines;
     for (const auto& line : options.consoleLines) lines.push_back({line.atSeconds, line.text});
-    Tarn::GMConsole::addConsoleScript(std::move(lines));
+    app::addLaunchServices(engine, lines);
 }
 
 // Runs both preparations, in order.

@@ -7,6 +7,15 @@ namespace engine {
 namespace json_detail {
 namespace {
 
+// The kind of a value alone: "a number", "a boolean", "a string", "null", "an array", "an object".
+std::string kindOf(const nlohmann::json& value) {
+    if (value.is_number()) return "a number";
+    if (value.is_boolean()) return "a boolean";
+    if (value.is_string()) return "a string";
+    if (value.is_null()) return "null";
+    return std::string("an ") + value.type_name();
+}
+
 // A short form of a value for a mismatch line: numbers and short texts as written, others by type.
 std::string describe(const nlohmann::json& value) {
     if (value.is_number() || value.is_boolean() || value.is_null()) return value.dump();
@@ -43,12 +52,13 @@ std::string Path::text() const {
 }
 
 bool Reader::mismatch(const Path& path, std::string_view expected, const nlohmann::json& found) {
-    mismatches_.push_back(path.text() + ": expected " + std::string(expected) + ", found " + describe(found));
+    mismatches_.push_back(path.text() + ": expected " + std::string(expected) + ", found " +
+                          (quoteValues_ ? describe(found) : kindOf(found)));
     return false;
 }
 
 bool Reader::outOfRange(const Path& path, const nlohmann::json& found) {
-    mismatches_.push_back(path.text() + ": " + describe(found) + " is out of range");
+    mismatches_.push_back(path.text() + ": " + (quoteValues_ ? describe(found) : kindOf(found)) + " is out of range");
     return false;
 }
 

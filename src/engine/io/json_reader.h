@@ -88,7 +88,10 @@ inline constexpr int maxDepth = 256;
 // Reads values into members, collecting a line for each value that does not fit.
 class Reader final {
 public:
-    explicit Reader(std::vector<std::string>& mismatches) : mismatches_(mismatches) {}
+    // Without `quoteValues`, a mismatch names only the kind of value found, never the value (a
+    // record that holds secrets).
+    explicit Reader(std::vector<std::string>& mismatches, bool quoteValues = true)
+        : mismatches_(mismatches), quoteValues_(quoteValues) {}
 
     // Overwrites the members of `record` that `object` names; the others keep their values.
     template <JsonRecord R>
@@ -222,6 +225,7 @@ private:
     bool tooDeep(const Path& path);
 
     std::vector<std::string>& mismatches_;
+    bool quoteValues_ = true;
     int depth_ = 0;
 };
 
@@ -271,13 +275,15 @@ public:
     // Members the record does not have are ignored. Never throws: text that is not JSON, or not
     // an object, gives ok == false and leaves the record untouched. Each mismatch is also written to
     // the engine's log as a warning.
+    // With `quoteValues` false, mismatch lines name only the kind of value found (for records
+    // that hold keys or other secrets).
     template <JsonRecord R>
-    static JsonReadResult fillFromJson(std::string_view text, R& record) {
+    static JsonReadResult fillFromJson(std::string_view text, R& record, bool quoteValues = true) {
         JsonReadResult result;
         std::optional<nlohmann::json> document = parseObject(text, result.error);
         if (!document) return result;
         try {
-            json_detail::Reader(result.mismatches).fillRecord(*document, record, json_detail::Path{});
+            json_detail::Reader(result.mismatches, quoteValues).fillRecord(*document, record, json_detail::Path{});
         } catch (const std::exception& e) {
             // Only allocation can fail here; the record may then be partly filled.
             result.error = e.what();
