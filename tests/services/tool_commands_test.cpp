@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -88,6 +89,35 @@ TEST_F(ToolCommandsTest, SettingsSetGetAndListKeepTheKinds) {
     EXPECT_EQ(store.getFloat("total_time"), 2.5f);
     const auto listed = nlohmann::json::parse(tool("settings list --json " + dirArg()).out);
     EXPECT_EQ(listed["settings"].size(), 4u);
+}
+
+TEST_F(ToolCommandsTest, ServicesFollowTheStandInsScripts) {
+    struct Case {
+        std::string script;
+        std::string status;
+        std::string fetchTold;
+        std::string value;  // of "k" afterwards
+    };
+    const Case cases[] = {
+        {R"({"dependencyDelaySeconds": 0, "fetch": {"delaySeconds": 0}})", "Available", "True", "remote"},
+        {R"({"dependencyDelaySeconds": 0, "fetch": {"delaySeconds": 0, "status": "failure", "failureReason": "throttled"}})",
+         "Available", "False", ""},
+        {R"({"dependencyDelaySeconds": 0, "dependencyStatus": "UnavailableDisabled"})", "UnavailableDisabled", "never", ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir.path() / "analytics_service.json") << c.script;
+        std::ofstream(dir.path() / "remote_config.json") << R"({"k": "remote"})";
+        const ToolRun run = tool("services --json --seconds 20 --event song_start " + dirArg());
+        ASSERT_EQ(run.status, 0) << c.script;
+        const auto doc = nlohmann::json::parse(run.out);
+        EXPECT_EQ(doc["dependencyStatus"], c.status) << c.script;
+        EXPECT_EQ(doc["fetchTold"], c.fetchTold) << c.script;
+        EXPECT_EQ(doc["remoteValues"].value("k", ""), c.value) << c.script;
+    }
+    sdk::EventJournal journal(dir.path());
+    int engineEvents = 0;
+    for (const auto& e : journal.entries()) engineEvents += e.destination == "engine_analytics" && e.name == "song_start";
+    EXPECT_EQ(engineEvents, 3) << "each run sent its event to the engine's analytics";
 }
 
 }  // namespace
