@@ -91,6 +91,12 @@ public:
         }
         return nullptr;
     }
+    // The module of type M, made and added when the engine has none yet (a stand-in on first use).
+    template <typename M>
+    M& findOrAddModule() {
+        if (M* m = findModule<M>()) return *m;
+        return addModule(std::make_unique<M>());
+    }
     template <typename M>
     M& module() const {
         M* m = findModule<M>();
