@@ -55,6 +55,11 @@ std::string fileUrlOf(const std::string& path) {
     return out;
 }
 
+// Query parts may carry tokens; log lines leave them out.
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
 std::shared_ptr<engine::Sprite> spriteOf(const std::shared_ptr<engine::Texture2D>& texture, int x, int y, int width,
                                          int height) {
     return engine::Sprite::create(texture,
@@ -101,6 +106,8 @@ void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallb
             if (!texture) self.ClearWWW(url);
         }
         if (!texture) {
+            engine::Log::warning(engine::concat("Download failed: ", withoutQuery(url), ": ",
+                                        !request ? "gave up" : request->error().empty() ? "not an image" : request->error()));
             self.onTextureFailed(url, callback, error, needRetry, maxRetry, wait);
             return;
         }
