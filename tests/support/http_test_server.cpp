@@ -1,6 +1,9 @@
 #include "support/http_test_server.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +15,46 @@
 
 namespace sctest {
 
-HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) {
+namespace {
+
+// Writes a self-signed certificate for 127.0.0.1 and its key as PEM files.
+void writeSelfSignedCertificate(const std::string& certificatePath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    BIO* certificateFile = BIO_new_file(certificatePath.c_str(), "w");
+    PEM_write_bio_X509(certificateFile, certificate);
+    BIO_free(certificateFile);
+    BIO* keyFile = BIO_new_file(keyPath.c_str(), "w");
+    PEM_write_bio_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
+    BIO_free(keyFile);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+}
+
+std::unique_ptr<httplib::Server> makeServer(HttpTestServer::Scheme scheme, const TempDir* dir) {
+    if (scheme == HttpTestServer::Scheme::Http) return std::make_unique<httplib::Server>();
+    const std::string certificate = (dir->path() / "server.crt").string();
+    const std::string key = (dir->path() / "server.key").string();
+    writeSelfSignedCertificate(certificate, key);
+    return std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
+}
+
+}  // namespace
+
+HttpTestServer::HttpTestServer(Scheme scheme)
+    : certificateDir_(scheme == Scheme::Https ? std::make_unique<TempDir>("sc-cert") : nullptr),
+      server_(makeServer(scheme, certificateDir_.get())),
+      scheme_(scheme) {
     server_->Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
         Reply reply;
         {
@@ -81,7 +123,7 @@ HttpTestServer::~HttpTestServer() {
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (scheme_ == Scheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 void HttpTestServer::route(const std::string& path, Reply reply) {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace httplib {
 class Server;
 }
@@ -45,13 +47,17 @@ public:
         Reply& truncatedAt(std::size_t offset) { return truncateAt = offset, *this; }
     };
 
-    HttpTestServer();
+    enum class Scheme { Http, Https };
+
+    // With Https the server presents a freshly made self-signed certificate for 127.0.0.1, which
+    // a client that checks certificates must refuse.
+    explicit HttpTestServer(Scheme scheme = Scheme::Http);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     int port() const { return port_; }
-    // "http://127.0.0.1:PORT" + path.
+    // "http://127.0.0.1:PORT" + path (https for an Https server).
     std::string url(const std::string& path) const;
     void route(const std::string& path, Reply reply);
 
@@ -80,7 +86,9 @@ private:
     void halt(const std::string& path);
     bool waitFor(const std::string& path, double seconds, bool (*reached)(const Route&, int), int count) const;
 
+    std::unique_ptr<TempDir> certificateDir_;
     std::unique_ptr<httplib::Server> server_;
+    Scheme scheme_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -139,6 +139,21 @@ TEST_F(WebRequestHttpTest, ARequestGivenUpStopsItsTransfer) {
         << "an aborted or dropped request leaves no transfer running";
 }
 
+TEST_F(WebRequestHttpTest, CertificatesAreChecked) {
+    HttpTestServer tls(HttpTestServer::Scheme::Https);
+    tls.route("/ok", Reply().withBody("secret picture"));
+    auto checked = fetch(tls.url("/ok"));
+    EXPECT_NE(checked->error().find("certificate"), std::string::npos) << checked->error();
+    EXPECT_TRUE(checked->bytes().empty());
+
+    engine::HttpOptions unchecked = module_->defaults();
+    unchecked.verifyTls = false;
+    auto trusting = engine::WebRequest::get(tls.url("/ok"), unchecked);
+    ASSERT_TRUE(framesUntil([&] { return trusting->isDone(); }));
+    EXPECT_EQ(trusting->text(), "secret picture") << "the same server answers once checks are off: "
+                                                  << trusting->error();
+}
+
 TEST_F(WebRequestHttpTest, DisposingReleasesTheBody) {
     server_.route("/ok", Reply().withBody("picture"));
     auto request = fetch(server_.url("/ok"));
