@@ -34,8 +34,8 @@ void DownloadFileUtil::OnDownloadFile(const std::string& url, ResultCallback res
         return;
     }
     if (secondTimeout < 0.0f) secondTimeout = 1.0f;
-    startRoutine(DownloadRoutine(Download{url, std::move(resultCallback), std::move(processCallback), secondTimeout,
-                                          isCacheWWW, maxRetry, 0, wait}));
+    startRoutine(DownloadRoutine(Download{url, std::move(resultCallback), std::move(processCallback),
+                                          secondTimeout, isCacheWWW, maxRetry, 0, wait}));
 }
 
 void DownloadFileUtil::RetryAttempDownloadFile(const std::string& url, ResultCallback resultCallback,
@@ -50,11 +50,13 @@ void DownloadFileUtil::RetryAttempDownloadFile(const std::string& url, ResultCal
 }
 
 void DownloadFileUtil::Retry(const Download& download) {
-    RetryAttempDownloadFile(download.url, download.resultCallback, download.processCallback, download.secondTimeout,
-                            download.isCacheWWW, download.maxRetry, download.retryCount);
+    RetryAttempDownloadFile(download.url, download.resultCallback, download.processCallback,
+                            download.secondTimeout, download.isCacheWWW, download.maxRetry,
+                            download.retryCount);
 }
 
-bool DownloadFileUtil::StalledTooLong(const Download& download, int unDownLoadStep, double stalledSince) const {
+bool DownloadFileUtil::StalledTooLong(const Download& download, int unDownLoadStep,
+                                      double stalledSince) const {
     return 10.0f * download.secondTimeout < static_cast<float>(unDownLoadStep) &&
            stallClock() - stalledSince >= download.secondTimeout;
 }

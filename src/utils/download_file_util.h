@@ -30,12 +30,13 @@ public:
 
     // For an empty URL tells `resultCallback` none; otherwise starts a download (a negative
     // `secondTimeout` counts as 1) that first waits `wait` seconds.
-    void OnDownloadFile(const std::string& url, ResultCallback resultCallback, ProcessCallback processCallback,
-                        float secondTimeout, bool isCacheWWW, int maxRetry = 3, float wait = 0.0f);
+    void OnDownloadFile(const std::string& url, ResultCallback resultCallback,
+                        ProcessCallback processCallback, float secondTimeout, bool isCacheWWW,
+                        int maxRetry = 3, float wait = 0.0f);
     // Starts the download again while `retryCount` < `maxRetry`, else tells `resultCallback` none.
     void RetryAttempDownloadFile(const std::string& url, ResultCallback resultCallback,
-                                 ProcessCallback processCallback, float secondTimeout, bool isCacheWWW, int maxRetry,
-                                 int retryCount);
+                                 ProcessCallback processCallback, float secondTimeout, bool isCacheWWW,
+                                 int maxRetry, int retryCount);
 
     void SetStallClock(Clock clock) { stallClock = std::move(clock); }
 

@@ -60,8 +60,8 @@ std::string withoutQuery(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
-std::shared_ptr<engine::Sprite> spriteOf(const std::shared_ptr<engine::Texture2D>& texture, int x, int y, int width,
-                                         int height) {
+std::shared_ptr<engine::Sprite> spriteOf(const std::shared_ptr<engine::Texture2D>& texture, int x, int y,
+                                         int width, int height) {
     return engine::Sprite::create(texture,
                                   engine::Rect{static_cast<float>(x), static_cast<float>(y),
                                                static_cast<float>(width), static_cast<float>(height)},
@@ -76,8 +76,8 @@ ResourceLoaderManager& ResourceLoaderManager::Instance() {
 
 // ---- Downloads ----------------------------------------------------------------------------
 
-void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallback callback, ErrorCallback error,
-                                            bool needRetry, int maxRetry, float wait) {
+void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallback callback,
+                                            ErrorCallback error, bool needRetry, int maxRetry, float wait) {
     if (url.empty()) {
         if (error) error();
         return;
@@ -107,19 +107,21 @@ void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallb
         }
         if (!texture) {
             engine::Log::warning(engine::concat("Download failed: ", withoutQuery(url), ": ",
-                                        !request ? "gave up" : request->error().empty() ? "not an image" : request->error()));
+                                                !request                   ? "gave up"
+                                                : request->error().empty() ? "not an image"
+                                                                           : request->error()));
             self.onTextureFailed(url, callback, error, needRetry, maxRetry, wait);
             return;
         }
         self.dicTextureLoader[url] = texture;
         if (callback) callback(texture);
     };
-    DownloadFileUtil::Instance().OnDownloadFile(url, handler, [](float) {}, kTextureTimeout, true,
-                                                kTextureDownloadRetries, wait);
+    DownloadFileUtil::Instance().OnDownloadFile(
+        url, handler, [](float) {}, kTextureTimeout, true, kTextureDownloadRetries, wait);
 }
 
-void ResourceLoaderManager::onTextureFailed(const std::string& url, TextureCallback callback, ErrorCallback error,
-                                            bool needRetry, int maxRetry, float wait) {
+void ResourceLoaderManager::onTextureFailed(const std::string& url, TextureCallback callback,
+                                            ErrorCallback error, bool needRetry, int maxRetry, float wait) {
     if (!needRetry || maxRetry <= 0) {
         if (error) error();
         return;
@@ -141,7 +143,10 @@ void ResourceLoaderManager::DownloadSprite(const std::string& url, SpriteCallbac
     }
     dicWait[url].push_back(std::move(callback));
     DownLoadTexture(
-        url, [url](const std::shared_ptr<engine::Texture2D>& texture) { Instance().deliverSquareSprite(url, texture); },
+        url,
+        [url](const std::shared_ptr<engine::Texture2D>& texture) {
+            Instance().deliverSquareSprite(url, texture);
+        },
         [url] { Instance().dicWait.erase(url); });
 }
 
@@ -155,9 +160,9 @@ void ResourceLoaderManager::deliverSquareSprite(const std::string& url,
     if (!texture) return;
     const int width = texture->width();
     const int height = texture->height();
-    std::shared_ptr<engine::Sprite> sprite = height < width
-                                                 ? spriteOf(texture, width / 2 - height / 2, 0, height, height)
-                                                 : spriteOf(texture, 0, height / 2 - width / 2, width, width);
+    std::shared_ptr<engine::Sprite> sprite =
+        height < width ? spriteOf(texture, width / 2 - height / 2, 0, height, height)
+                       : spriteOf(texture, 0, height / 2 - width / 2, width, width);
     if (!sprite) return;
     dicSpriteLoader[url] = sprite;
     for (const SpriteCallback& callback : waiting) {
@@ -165,7 +170,8 @@ void ResourceLoaderManager::deliverSquareSprite(const std::string& url,
     }
 }
 
-void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, SpriteCallback callback, bool cacheLocal) {
+void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, SpriteCallback callback,
+                                                  bool cacheLocal) {
     const std::string cacheName = GetCacheName(url);
     if (url.empty()) return;
     std::string key = url;
@@ -181,7 +187,8 @@ void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, Sprite
         }
         dicSpriteLoader.erase(it);
     }
-    auto deliver = [key, cacheName, cacheLocal, isLocal, callback](const std::shared_ptr<engine::Texture2D>& texture) {
+    auto deliver = [key, cacheName, cacheLocal, isLocal,
+                    callback](const std::shared_ptr<engine::Texture2D>& texture) {
         ResourceLoaderManager& self = Instance();
         auto sprite = spriteOf(texture, 0, 0, texture->width(), texture->height());
         if (!sprite) return;
@@ -205,7 +212,8 @@ void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, Sprite
 ResourceLoaderManager::Request ResourceLoaderManager::GetWWW(const std::string& url) const {
     if (url.empty()) return nullptr;
     auto it = dicResourceLoader.find(url);
-    if (it == dicResourceLoader.end() || !it->second || !it->second->error().empty() || it->second->isDisposed())
+    if (it == dicResourceLoader.end() || !it->second || !it->second->error().empty() ||
+        it->second->isDisposed())
         return nullptr;
     return it->second;
 }
@@ -233,7 +241,8 @@ std::string ResourceLoaderManager::GetCacheFilePath(const std::string& file) {
     return FileUtilities::GetWritablePath(name);
 }
 
-bool ResourceLoaderManager::SaveToLocalCacheFile(const engine::Texture2D& tex, const std::string& file) const {
+bool ResourceLoaderManager::SaveToLocalCacheFile(const engine::Texture2D& tex,
+                                                 const std::string& file) const {
     const std::string path = GetCacheFilePath(file);
     const std::vector<std::uint8_t> png = tex.encodeToPng();
     if (path.empty() || png.empty()) return false;

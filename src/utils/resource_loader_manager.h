@@ -29,13 +29,15 @@ public:
     // Delivers the texture of `url` to `callback`: kept, from a kept download, or downloaded
     // (three quick attempts, then `maxRetry` more rounds when `needRetry`). `error` hears of an
     // empty URL and of a download that failed or brought no image.
-    void DownLoadTexture(const std::string& url, TextureCallback callback = nullptr, ErrorCallback error = nullptr,
-                         bool needRetry = false, int maxRetry = 0, float wait = 0.0f);
+    void DownLoadTexture(const std::string& url, TextureCallback callback = nullptr,
+                         ErrorCallback error = nullptr, bool needRetry = false, int maxRetry = 0,
+                         float wait = 0.0f);
     // Delivers the largest centred square of the image as a sprite. Callers asking while the
     // download runs are told too; a failed download tells no one and may be asked for again.
     void DownloadSprite(const std::string& url, SpriteCallback callback = nullptr);
     // Delivers a sprite of the whole image, through the cache file when `cacheLocal`.
-    void DownloadSpriteDefault(const std::string& url, SpriteCallback callback = nullptr, bool cacheLocal = false);
+    void DownloadSpriteDefault(const std::string& url, SpriteCallback callback = nullptr,
+                               bool cacheLocal = false);
 
     const std::map<std::string, Request>& GetLoader() const { return dicResourceLoader; }
     // The kept download of `url` if it finished without error; none for an empty URL.
@@ -68,14 +70,16 @@ public:
     void RemoveTexture(const std::string& key);
 
     // Read access for tools and checks.
-    const std::map<std::string, std::shared_ptr<engine::Texture2D>>& Textures() const { return dicTextureLoader; }
+    const std::map<std::string, std::shared_ptr<engine::Texture2D>>& Textures() const {
+        return dicTextureLoader;
+    }
     const std::map<std::string, std::shared_ptr<engine::Sprite>>& Sprites() const { return dicSpriteLoader; }
     std::size_t WaitingCount() const { return dicWait.size(); }
 
 private:
     void deliverSquareSprite(const std::string& url, const std::shared_ptr<engine::Texture2D>& texture);
-    void onTextureFailed(const std::string& url, TextureCallback callback, ErrorCallback error, bool needRetry,
-                         int maxRetry, float wait);
+    void onTextureFailed(const std::string& url, TextureCallback callback, ErrorCallback error,
+                         bool needRetry, int maxRetry, float wait);
     void forgetSpritesOf(const engine::Texture2D* texture);
     void destroyTexture(const std::shared_ptr<engine::Texture2D>& texture);
 

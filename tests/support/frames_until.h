@@ -10,7 +10,8 @@
 
 namespace sctest {
 
-inline bool framesUntil(engine::Engine& engine, const std::function<bool()>& condition, double seconds = 20.0) {
+inline bool framesUntil(engine::Engine& engine, const std::function<bool()>& condition,
+                        double seconds = 20.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -13,6 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// The Debian cpp-httplib is a prebuilt shared library, not built with ThreadSanitizer: its
+// threads' own bookkeeping (between two of its worker threads, never touching ours) shows up as
+// races it cannot see the locks of. Our side of the server is guarded by mutex_.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcpp-httplib.so\n";
+}
+
 namespace sctest {
 
 namespace {
@@ -27,8 +34,8 @@ void writeSelfSignedCertificate(const std::string& certificatePath, const std::s
     X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     X509_sign(certificate, key, EVP_sha256());
     BIO* certificateFile = BIO_new_file(certificatePath.c_str(), "w");
@@ -76,7 +83,8 @@ HttpTestServer::HttpTestServer(Scheme scheme)
         auto halts = std::make_shared<std::vector<std::size_t>>(reply.haltAt);
         std::sort(halts->begin(), halts->end());
         // Writes from `offset` up to the next halt (or the end), halting first where one is due.
-        auto sendFrom = [this, path, body, halts](std::size_t offset, std::size_t end, httplib::DataSink& sink) {
+        auto sendFrom = [this, path, body, halts](std::size_t offset, std::size_t end,
+                                                  httplib::DataSink& sink) {
             while (!halts->empty() && halts->front() <= offset) {
                 halts->erase(halts->begin());
                 halt(path);
@@ -123,7 +131,8 @@ HttpTestServer::~HttpTestServer() {
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return (scheme_ == Scheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
+    return (scheme_ == Scheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) +
+           path;
 }
 
 void HttpTestServer::route(const std::string& path, Reply reply) {
@@ -171,11 +180,13 @@ bool HttpTestServer::waitFor(const std::string& path, double seconds, bool (*rea
 }
 
 bool HttpTestServer::waitForHits(const std::string& path, int count, double seconds) const {
-    return waitFor(path, seconds, [](const Route& r, int n) { return r.hits >= n; }, count);
+    return waitFor(
+        path, seconds, [](const Route& r, int n) { return r.hits >= n; }, count);
 }
 
 bool HttpTestServer::waitForHalted(const std::string& path, int count, double seconds) const {
-    return waitFor(path, seconds, [](const Route& r, int n) { return r.halted >= n; }, count);
+    return waitFor(
+        path, seconds, [](const Route& r, int n) { return r.halted >= n; }, count);
 }
 
 int HttpTestServer::closedPort() {

@@ -84,7 +84,8 @@ private:
     };
     // Blocks at the next halt of the path until it is released or the server stops.
     void halt(const std::string& path);
-    bool waitFor(const std::string& path, double seconds, bool (*reached)(const Route&, int), int count) const;
+    bool waitFor(const std::string& path, double seconds, bool (*reached)(const Route&, int),
+                 int count) const;
 
     std::unique_ptr<TempDir> certificateDir_;
     std::unique_ptr<httplib::Server> server_;

@@ -28,7 +28,8 @@ std::vector<std::uint8_t> patternRgba(int width, int height) {
 
 void putOctal(Bytes& header, std::size_t offset, std::size_t width, std::uint64_t value) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
+    std::snprintf(text, sizeof(text), "%0*llo", static_cast<int>(width - 1),
+                  static_cast<unsigned long long>(value));
     std::memcpy(header.data() + offset, text, width - 1);
 }
 
@@ -58,8 +59,8 @@ Bytes jpegImage(int width, int height) {
     tjhandle handle = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(handle, rgba.data(), width, width * 4, height, TJPF_RGBA, &out, &size, TJSAMP_444,
-                               90, 0);
+    const int rc =
+        tjCompress2(handle, rgba.data(), width, width * 4, height, TJPF_RGBA, &out, &size, TJSAMP_444, 90, 0);
     Bytes bytes;
     if (rc == 0) bytes.assign(out, out + size);
     tjFree(out);

@@ -25,7 +25,9 @@ using Reply = HttpTestServer::Reply;
 class ResourceLoaderHttpTest : public sctest::EngineTest {
 protected:
     ResourceLoaderManager& loader() { return ResourceLoaderManager::Instance(); }
-    bool framesUntil(const std::function<bool()>& condition) { return sctest::framesUntil(engine(), condition); }
+    bool framesUntil(const std::function<bool()>& condition) {
+        return sctest::framesUntil(engine(), condition);
+    }
 
     struct TextureResult {
         std::shared_ptr<engine::Texture2D> texture;
@@ -35,8 +37,8 @@ protected:
     TextureResult texture(const std::string& url, bool needRetry = false, int maxRetry = 0) {
         auto result = std::make_shared<TextureResult>();
         loader().DownLoadTexture(
-            url, [result](auto t) { result->texture = std::move(t); }, [result] { result->failed = true; }, needRetry,
-            maxRetry);
+            url, [result](auto t) { result->texture = std::move(t); }, [result] { result->failed = true; },
+            needRetry, maxRetry);
         EXPECT_TRUE(framesUntil([&] { return result->told(); })) << url;
         return *result;
     }
@@ -74,12 +76,13 @@ TEST_F(ResourceLoaderHttpTest, FailuresReachTheErrorCallbackAndLeaveNothingKept)
     const std::string refused = "http://127.0.0.1:" + std::to_string(HttpTestServer::closedPort()) + "/r.png";
     server_.route("/missing.png", Reply().withStatus(404));
     server_.route("/corrupt.png", Reply().withBody("this is not a picture"));
-    server_.route("/truncated.png", Reply().withBody(sctest::asText(truncated)).truncatedAt(truncated.size() / 2));
+    server_.route("/truncated.png",
+                  Reply().withBody(sctest::asText(truncated)).truncatedAt(truncated.size() / 2));
     server_.route("/huge.png", Reply().withBody(std::string(10000, 'x')));
     server_.route("/loop.png", Reply().withStatus(302).redirectTo("/loop.png"));
-    for (const std::string& url : {server_.url("/missing.png"), server_.url("/corrupt.png"),
-                                  server_.url("/truncated.png"), server_.url("/huge.png"), server_.url("/loop.png"),
-                                  refused}) {
+    for (const std::string& url :
+         {server_.url("/missing.png"), server_.url("/corrupt.png"), server_.url("/truncated.png"),
+          server_.url("/huge.png"), server_.url("/loop.png"), refused}) {
         const auto got = texture(url);
         EXPECT_FALSE(got.texture) << url;
         EXPECT_TRUE(got.failed) << url;
@@ -95,10 +98,12 @@ TEST_F(ResourceLoaderHttpTest, NeedRetryTriesWholeRoundsAgainAndSaysSo) {
     sctest::LogCapture log;
     const auto got = texture(server_.url("/missing.png"), true, 2);
     EXPECT_TRUE(got.failed);
-    EXPECT_EQ(server_.hits("/missing.png"), 3) << "an HTTP error ends a round at once; two more rounds follow";
+    EXPECT_EQ(server_.hits("/missing.png"), 3)
+        << "an HTTP error ends a round at once; two more rounds follow";
     std::vector<std::string> retries;
     for (const auto& e : log.entries()) {
-        if (e.message.rfind("retry: ", 0) == 0 && e.level == engine::LogLevel::Error) retries.push_back(e.message);
+        if (e.message.rfind("retry: ", 0) == 0 && e.level == engine::LogLevel::Error)
+            retries.push_back(e.message);
     }
     EXPECT_EQ(retries, (std::vector<std::string>{"retry: 1", "retry: 0"}));
 }
@@ -132,8 +137,8 @@ TEST_F(ResourceLoaderHttpTest, AServerSlowToAnswerIsWaitedForWhileTimeRemains) {
     std::shared_ptr<engine::WebRequest> result;
     bool told = false;
     DownloadFileUtil::Instance().OnDownloadFile(
-        server_.url("/late.png"), [&](auto r) { result = std::move(r), told = true; }, [&checks](float) { ++checks; },
-        5, false);
+        server_.url("/late.png"), [&](auto r) { result = std::move(r), told = true; },
+        [&checks](float) { ++checks; }, 5, false);
     ASSERT_TRUE(server_.waitForHalted("/late.png", 1));
     ASSERT_TRUE(framesUntil([&] { return checks > 200; })) << "far more than 51 checks without a byte";
     clock_ += 4.9;  // still under the 5 seconds
@@ -160,8 +165,9 @@ TEST_F(ResourceLoaderHttpTest, AStallThatNeverEndsIsGivenUpAfterItsChecksAndTrie
     EXPECT_EQ(results, 1);
     EXPECT_EQ(result, nullptr) << "after four attempts the result callback gets none";
     EXPECT_EQ(stalledChecks, 4 * 50) << "each attempt gives up at its 51st check without progress";
-    EXPECT_TRUE(framesUntil([this] { return engine().module<engine::WebRequestModule>().activeTransfers() == 0; }))
-        << "the attempts given up were aborted, not left running";
+    EXPECT_TRUE(framesUntil([this] {
+        return engine().module<engine::WebRequestModule>().activeTransfers() == 0;
+    })) << "the attempts given up were aborted, not left running";
 }
 
 TEST_F(ResourceLoaderHttpTest, AStallThatResumesInTimeFinishesInOneAttempt) {

@@ -48,7 +48,8 @@ protected:
     std::shared_ptr<engine::Texture2D> texture(const std::string& url, bool* failed = nullptr) {
         std::shared_ptr<engine::Texture2D> got;
         bool error = false;
-        loader().DownLoadTexture(url, [&got](auto t) { got = std::move(t); }, [&error] { error = true; });
+        loader().DownLoadTexture(
+            url, [&got](auto t) { got = std::move(t); }, [&error] { error = true; });
         runUntil([&] { return got != nullptr || error; });
         if (failed) *failed = error;
         return got;
@@ -60,7 +61,8 @@ TEST_F(ResourceLoaderTest, SquareSpritesAreTheLargestCentredSquare) {
         int width, height;
         float side, x, y;
     };
-    const Case cases[] = {{300, 200, 200, 50, 0}, {201, 300, 201, 0, 50}, {64, 64, 64, 0, 0}, {7, 2, 2, 2, 0}};
+    const Case cases[] = {
+        {300, 200, 200, 50, 0}, {201, 300, 201, 0, 50}, {64, 64, 64, 0, 0}, {7, 2, 2, 2, 0}};
     for (const Case& c : cases) {
         const std::string url = serve(std::to_string(c.width) + "x" + std::to_string(c.height) + ".png",
                                       sctest::pngImage(c.width, c.height));
@@ -95,7 +97,8 @@ TEST_F(ResourceLoaderTest, TheSameTextureAgainNeedsNoNewDownload) {
 TEST_F(ResourceLoaderTest, CallersAskingWhileASpriteDownloadsAreAllTold) {
     const std::string url = serve("b.png", sctest::pngImage(20, 10));
     std::vector<std::shared_ptr<engine::Sprite>> told;
-    for (int i = 0; i < 3; ++i) loader().DownloadSprite(url, [&told](auto s) { told.push_back(std::move(s)); });
+    for (int i = 0; i < 3; ++i)
+        loader().DownloadSprite(url, [&told](auto s) { told.push_back(std::move(s)); });
     EXPECT_EQ(loader().WaitingCount(), 1u);
     runUntil([&] { return told.size() == 3; });
     ASSERT_EQ(told.size(), 3u);
@@ -234,8 +237,10 @@ TEST_F(ResourceLoaderTest, SoundAndPackagesAreFreedAndImagesKept) {
     ASSERT_TRUE(texture(image));
     auto& util = utils::DownloadFileUtil::Instance();
     int finished = 0;
-    util.OnDownloadFile(song, [&finished](auto) { ++finished; }, nullptr, 5, true);
-    util.OnDownloadFile(pack, [&finished](auto) { ++finished; }, nullptr, 5, true);
+    util.OnDownloadFile(
+        song, [&finished](auto) { ++finished; }, nullptr, 5, true);
+    util.OnDownloadFile(
+        pack, [&finished](auto) { ++finished; }, nullptr, 5, true);
     runUntil([&] { return finished == 2; });
     auto package = engine::WebContent::assetPackage(*loader().GetWWW(pack));
     ASSERT_TRUE(package);
@@ -254,7 +259,8 @@ TEST_F(ResourceLoaderTest, FreeMemoryEmptiesTheMapsEvenWhenAReleaseFails) {
     auto s = sprite(image, true);
     ASSERT_TRUE(s);
     bool finished = false;
-    utils::DownloadFileUtil::Instance().OnDownloadFile(pack, [&finished](auto) { finished = true; }, nullptr, 5, true);
+    utils::DownloadFileUtil::Instance().OnDownloadFile(
+        pack, [&finished](auto) { finished = true; }, nullptr, 5, true);
     runUntil([&] { return finished; });
     // Someone unloaded the package already: releasing it again fails.
     engine::WebContent::assetPackage(*loader().GetWWW(pack))->unload(false);
@@ -283,7 +289,8 @@ TEST_F(ResourceLoaderTest, OneDownloadObjectSurvivesEveryScene) {
     engine().loadScene("Next");
     frames(2);
     int kept = 0;
-    for (engine::GameObject* o : engine().world().allObjects()) kept += o->name() == util.gameObject().name() ? 1 : 0;
+    for (engine::GameObject* o : engine().world().allObjects())
+        kept += o->name() == util.gameObject().name() ? 1 : 0;
     EXPECT_EQ(kept, 1) << "the download object survives the scene change, its twin does not";
     EXPECT_TRUE(utils::DownloadFileUtil::IsInstanceValid());
 }

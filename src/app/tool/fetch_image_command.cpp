@@ -101,7 +101,8 @@ int fetch(const FetchOptions& o) {
     if (!o.sprite.empty() && o.sprite != "square" && o.sprite != "whole") {
         return report(o, "--sprite takes square or whole", {});
     }
-    if (o.cache && o.sprite == "square") return report(o, "--cache keeps whole images: use --sprite whole", {});
+    if (o.cache && o.sprite == "square")
+        return report(o, "--cache keeps whole images: use --sprite whole", {});
     engine::EngineConfig config;
     config.writableFolder = app::resolveDataDir(o.dataDir);
     auto engine = engine::headless::makeEngine(config);
@@ -140,7 +141,8 @@ sctool::CommandRegistration registration{
         sub.add_option("URL", o->url, "http(s):// or file:// URL of a PNG or JPEG image")->required();
         sub.add_option("OUT", o->out, "PNG file to write")->required();
         sub.add_option("--sprite", o->sprite, "Deliver a sprite: square (centred square) or whole");
-        sub.add_flag("--cache", o->cache, "Go through the cache file in the writable folder (a whole sprite)");
+        sub.add_flag("--cache", o->cache,
+                     "Go through the cache file in the writable folder (a whole sprite)");
         sub.add_option("--data-dir", o->dataDir, "Writable folder (holds the cache files)");
         sub.add_option("--timeout", o->timeoutSeconds, "Give up after this many seconds (default 120)");
         sub.add_flag("--json", o->json, "Machine-readable output");

@@ -12,11 +12,13 @@ constexpr std::size_t kMaxMembers = 4096;
 
 std::string field(std::span<const std::uint8_t> header, std::size_t offset, std::size_t length) {
     std::string out;
-    for (std::size_t i = offset; i < offset + length && header[i] != 0; ++i) out.push_back(static_cast<char>(header[i]));
+    for (std::size_t i = offset; i < offset + length && header[i] != 0; ++i)
+        out.push_back(static_cast<char>(header[i]));
     return out;
 }
 
-std::optional<std::uint64_t> octal(std::span<const std::uint8_t> header, std::size_t offset, std::size_t length) {
+std::optional<std::uint64_t> octal(std::span<const std::uint8_t> header, std::size_t offset,
+                                   std::size_t length) {
     std::uint64_t value = 0;
     bool any = false;
     for (std::size_t i = offset; i < offset + length; ++i) {
@@ -50,7 +52,8 @@ bool allZero(std::span<const std::uint8_t> block) {
 
 }  // namespace
 
-std::shared_ptr<AssetPackage> AssetPackage::fromBytes(std::span<const std::uint8_t> bytes, std::string& error) {
+std::shared_ptr<AssetPackage> AssetPackage::fromBytes(std::span<const std::uint8_t> bytes,
+                                                      std::string& error) {
     auto package = std::make_shared<AssetPackage>();
     std::size_t at = 0;
     while (at + kBlock <= bytes.size()) {

@@ -36,7 +36,8 @@ std::shared_ptr<Texture2D> WebContent::texture(WebRequest& request) {
 }
 
 std::shared_ptr<AudioClip> WebContent::audioClip(WebRequest& request) {
-    return heldOrDecoded<AudioClip>(request, "audio clip", [](WebRequest& r) { return AudioClip::decode(r.bytes(), r.url()); });
+    return heldOrDecoded<AudioClip>(request, "audio clip",
+                                    [](WebRequest& r) { return AudioClip::decode(r.bytes(), r.url()); });
 }
 
 std::shared_ptr<AssetPackage> WebContent::assetPackage(WebRequest& request) {

@@ -125,7 +125,9 @@ struct HttpTransport::Worker {
         std::array<char, CURL_ERROR_SIZE> errorText{};
     };
 
-    Worker() : multi(curl_multi_init()), noProxy(noProxyList()) { thread = std::thread([this] { run(); }); }
+    Worker() : multi(curl_multi_init()), noProxy(noProxyList()) {
+        thread = std::thread([this] { run(); });
+    }
 
     ~Worker() {
         {
@@ -249,7 +251,8 @@ struct HttpTransport::Worker {
         } else if (t.overCap() || code == CURLE_FILESIZE_EXCEEDED) {
             t.finish(status, bodyCapError(t.options()));
         } else {
-            std::string error = state->errorText[0] ? std::string(state->errorText.data()) : curl_easy_strerror(code);
+            std::string error =
+                state->errorText[0] ? std::string(state->errorText.data()) : curl_easy_strerror(code);
             t.finish(status, trimmed(error));
         }
     }

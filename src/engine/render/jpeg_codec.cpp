@@ -31,8 +31,8 @@ std::optional<png::Image8> decode(std::span<const std::uint8_t> bytes, std::stri
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
-                            &subsampling, &colourspace) != 0) {
+    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colourspace) != 0) {
         error = tjGetErrorStr2(handle.get());
         return std::nullopt;
     }
@@ -45,8 +45,8 @@ std::optional<png::Image8> decode(std::span<const std::uint8_t> bytes, std::stri
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), image.rgba.data(), width,
-                      width * 4, height, TJPF_RGBA, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), image.rgba.data(),
+                      width, width * 4, height, TJPF_RGBA, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
         error = tjGetErrorStr2(handle.get());
         return std::nullopt;
     }

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "engine/core/log.h"
-#include "engine/render/packed_texture.h"
 #include "engine/render/jpeg_codec.h"
+#include "engine/render/packed_texture.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture_sampler.h"
 

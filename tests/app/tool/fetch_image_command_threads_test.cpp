@@ -21,7 +21,8 @@ struct ToolRun {
 };
 
 ToolRun tool(const std::string& arguments) {
-    const std::string command = "SPLASHCANVAS_QUIET_LOG=1 '" SC_TOOL_PATH "' fetch-image " + arguments + " 2>/dev/null";
+    const std::string command =
+        "SPLASHCANVAS_QUIET_LOG=1 '" SC_TOOL_PATH "' fetch-image " + arguments + " 2>/dev/null";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -18,8 +18,8 @@ protected:
     // A finished request for a file holding `bytes`.
     std::shared_ptr<engine::WebRequest> served(const std::string& name, const Bytes& bytes) {
         const auto path = writableFolder() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         auto request = engine::WebRequest::get("file://" + path.string());
         frames(1);
         EXPECT_TRUE(request->isDone());
@@ -45,6 +45,42 @@ TEST_F(WebContentTest, ImagesDecodeOnceWhateverTheirFormat) {
         EXPECT_GT(texture->getPixel(10, 19).g, 0.9f) << c.name << ": row 0 is the bottom";
         EXPECT_EQ(engine::WebContent::texture(*request), texture) << c.name << ": decoded once";
     }
+}
+
+// A mono 16-bit WAV file of `frames` samples at 8000 Hz.
+Bytes wavSound(std::uint32_t frames) {
+    Bytes out;
+    auto text = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto number = [&out](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    text("RIFF");
+    number(36 + frames * 2, 4);
+    text("WAVE");
+    text("fmt ");
+    number(16, 4);
+    number(1, 2);
+    number(1, 2);
+    number(8000, 4);
+    number(16000, 4);
+    number(2, 2);
+    number(16, 2);
+    text("data");
+    number(frames * 2, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) number(i % 2 == 0 ? 0x2000 : 0xE000, 2);
+    return out;
+}
+
+TEST_F(WebContentTest, SoundDecodesIntoAClipHeldByTheRequest) {
+    auto request = served("beep.wav", wavSound(800));
+    auto clip = engine::WebContent::audioClip(*request);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frequency(), 8000);
+    EXPECT_EQ(clip->frames(), 800);
+    EXPECT_EQ(request->heldContent<engine::AudioClip>(), clip);
+    request->dispose();
+    EXPECT_EQ(request->heldContent<engine::AudioClip>(), nullptr) << "released with the request";
+    EXPECT_EQ(engine::WebContent::audioClip(*request), nullptr) << "nothing is decoded from a disposed request";
 }
 
 TEST_F(WebContentTest, BytesThatAreNotTheContentGiveNothing) {
@@ -103,8 +139,8 @@ TEST_F(WebContentTest, DamagedArchivesAreRefused) {
     badSum[0] ^= 1;
     Bytes cut = good;
     cut.resize(512 + 100);
-    for (const auto& [what, bytes] :
-         std::vector<std::pair<std::string, Bytes>>{{"checksum", badSum}, {"cut member", cut}, {"empty", Bytes(1024, 0)}}) {
+    for (const auto& [what, bytes] : std::vector<std::pair<std::string, Bytes>>{
+             {"checksum", badSum}, {"cut member", cut}, {"empty", Bytes(1024, 0)}}) {
         std::string error;
         EXPECT_EQ(engine::AssetPackage::fromBytes(bytes, error), nullptr) << what;
         EXPECT_FALSE(error.empty()) << what;

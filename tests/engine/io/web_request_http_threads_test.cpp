@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using sctest::HttpTestServer;
@@ -16,7 +15,9 @@ using Reply = HttpTestServer::Reply;
 
 class WebRequestHttpTest : public ::testing::Test {
 protected:
-    WebRequestHttpTest() : engine_(config()) { module_ = &engine_.addModule(std::make_unique<engine::WebRequestModule>()); }
+    WebRequestHttpTest() : engine_(config()) {
+        module_ = &engine_.addModule(std::make_unique<engine::WebRequestModule>());
+    }
 
     engine::EngineConfig config() {
         engine::EngineConfig c;
@@ -25,7 +26,9 @@ protected:
         return c;
     }
 
-    bool framesUntil(const std::function<bool()>& condition) { return sctest::framesUntil(engine_, condition); }
+    bool framesUntil(const std::function<bool()>& condition) {
+        return sctest::framesUntil(engine_, condition);
+    }
     std::shared_ptr<engine::WebRequest> fetch(const std::string& url) {
         auto request = engine::WebRequest::get(url);
         EXPECT_FALSE(request->isDone()) << "never done inside the call that sent it: " << url;
@@ -150,8 +153,8 @@ TEST_F(WebRequestHttpTest, CertificatesAreChecked) {
     unchecked.verifyTls = false;
     auto trusting = engine::WebRequest::get(tls.url("/ok"), unchecked);
     ASSERT_TRUE(framesUntil([&] { return trusting->isDone(); }));
-    EXPECT_EQ(trusting->text(), "secret picture") << "the same server answers once checks are off: "
-                                                  << trusting->error();
+    EXPECT_EQ(trusting->text(), "secret picture")
+        << "the same server answers once checks are off: " << trusting->error();
 }
 
 TEST_F(WebRequestHttpTest, DisposingReleasesTheBody) {
