@@ -3,6 +3,7 @@
 #include "utils/resource_loader_manager.h"
 
 #include "engine/assets/web_content.h"
+#include "engine/backend/headless/headless_engine.h"
 #include "support/engine_fixture.h"
 #include "support/test_images.h"
 #include "utils/download_file_util.h"
@@ -293,6 +294,55 @@ TEST_F(ResourceLoaderTest, OneDownloadObjectSurvivesEveryScene) {
         kept += o->name() == util.gameObject().name() ? 1 : 0;
     EXPECT_EQ(kept, 1) << "the download object survives the scene change, its twin does not";
     EXPECT_TRUE(utils::DownloadFileUtil::IsInstanceValid());
+}
+
+}  // namespace
+
+namespace {
+
+class DownloadFileUtilTest : public ResourceLoaderTest {};
+
+TEST_F(DownloadFileUtilTest, EmptyUrlsAndKeptDownloadsAnswerWithoutANewRequest) {
+    auto& util = utils::DownloadFileUtil::Instance();
+    int nones = 0;
+    util.OnDownloadFile(
+        "", [&nones](auto r) { nones += r ? 0 : 1; }, nullptr, 5, true);
+    EXPECT_EQ(nones, 1) << "an empty URL is told none at once";
+
+    const std::string url = serve("kept.png", sctest::pngImage(2, 2));
+    std::shared_ptr<engine::WebRequest> first;
+    util.OnDownloadFile(
+        url, [&first](auto r) { first = std::move(r); }, nullptr, -3, true);
+    ASSERT_TRUE(runUntil([&] { return first != nullptr; }));
+    fs::remove(engine().config().streamingAssetsFolder / "kept.png");
+
+    std::shared_ptr<engine::WebRequest> again;
+    std::vector<float> progress;
+    util.OnDownloadFile(
+        url, [&again](auto r) { again = std::move(r); }, [&progress](float p) { progress.push_back(p); }, 5,
+        true, 3, 0.5f);
+    frames(10);
+    EXPECT_EQ(again, nullptr) << "still waiting its half second";
+    ASSERT_TRUE(runUntil([&] { return again != nullptr; }));
+    EXPECT_EQ(again, first) << "the kept download, not a new one";
+    EXPECT_EQ(progress, std::vector<float>{1.0f});
+}
+
+TEST(ResourceLoaderFolders, CacheFilesReadBackFromAFolderWithAwkwardCharacters) {
+    sctest::TempDir dir;
+    const fs::path folder = dir.path() / "my data %41 #1";
+    auto engine = engine::headless::makeEngine(sctest::headlessConfig(folder));
+    ResourceLoaderManager& loader = ResourceLoaderManager::Instance();
+    auto texture = engine::Texture2D::loadPngFromMemory(sctest::pngImage(7, 5));
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(loader.SaveToLocalCacheFile(*texture, "x.png"));
+    ASSERT_TRUE(fs::exists(folder / "x.png"));
+    const std::string fileUrl = loader.GetPathFileCache("x.png");
+    std::shared_ptr<engine::Texture2D> read;
+    loader.DownLoadTexture(fileUrl, [&read](auto t) { read = std::move(t); });
+    engine->runUntil([&] { return read != nullptr; }, 100);
+    ASSERT_TRUE(read) << fileUrl;
+    EXPECT_EQ(read->width(), 7);
 }
 
 }  // namespace
