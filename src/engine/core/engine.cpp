@@ -32,6 +32,8 @@ Engine::~Engine() {
     }
     // Objects go before the modules, since their components detach from the modules.
     world_.reset();
+    // Newest first, since a later facility may use an earlier one while it goes.
+    while (!locals_.empty()) locals_.pop_back();
     modules_.clear();
     currentEngine = outer == this ? previous_ : outer;
     if (config_.logToFile && !config_.writableFolder.empty()) Log::setFile({});

@@ -86,6 +86,20 @@ public:
         }
         return nullptr;
     }
+    // State of a class-wide facility that belongs to this engine (tests restart engines freely):
+    // made on first use with T's parameterless constructor, destroyed with the engine after its
+    // scene objects and before its modules. Main thread only.
+    template <typename T>
+    T& local() {
+        for (const auto& [type, value] : locals_) {
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(value.get());
+        }
+        auto value = std::make_shared<T>();
+        T& ref = *value;
+        locals_.push_back({std::type_index(typeid(T)), std::move(value)});
+        return ref;
+    }
+
     template <typename M>
     M& module() const {
         M* m = findModule<M>();
@@ -135,6 +149,11 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<World> world_;
     std::vector<ModuleEntry> modules_;
+    struct LocalEntry {
+        std::type_index type;
+        std::shared_ptr<void> value;
+    };
+    std::vector<LocalEntry> locals_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     Engine* previous_ = nullptr;
