@@ -100,7 +100,7 @@ void Helper::OnAdvertisingId(const std::string& id) {
     advertisingId = id;
     if (advertisingId.empty()) return;
     // The host name lookup may wait on a name service: it runs off the main thread.
-    startRoutine(ActivateWhenAddressKnown(IPManager::LookUpAsync(hostAddresses)));
+    startRoutine(ActivateWhenAddressKnown(addressLookup()));
 }
 
 engine::Routine Helper::ActivateWhenAddressKnown(std::shared_ptr<IPManager::Lookup> lookup) {

@@ -42,8 +42,9 @@ public:
     engine::Event<> OnBannerEndedEvent;
     Completion OnBannerClosedEvent;
 
-    // Where the local address comes from: the host's own, unless a test gives another.
-    IPManager::AddressSource hostAddresses = IPManager::HostAddresses;
+    // How the local address is found: the host's own, looked up off the main thread, unless a
+    // test gives another lookup.
+    std::function<std::shared_ptr<IPManager::Lookup>()> addressLookup = [] { return IPManager::LookUpAsync(); };
 
     void Initialize();
     void ShowIntertitialAds(Completion onComplete);

@@ -101,15 +101,28 @@ void IPManager::Lookup::finish(std::string address, std::string error) {
     done_.store(true, std::memory_order_release);
 }
 
+namespace {
+
+void run(IPManager::Lookup& lookup, const IPManager::AddressSource& source,
+         void (IPManager::Lookup::*finish)(std::string, std::string)) {
+    try {
+        (lookup.*finish)(IPManager::FirstIPv4(source ? source() : std::vector<std::string>{}), "");
+    } catch (const std::exception& e) {
+        (lookup.*finish)("", e.what());
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<IPManager::Lookup> IPManager::LookUpAsync(AddressSource source) {
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, source = std::move(source)] {
-        try {
-            lookup->finish(FirstIPv4(source ? source() : std::vector<std::string>{}), "");
-        } catch (const std::exception& e) {
-            lookup->finish("", e.what());
-        }
-    }).detach();
+    std::thread([lookup, source = std::move(source)] { run(*lookup, source, &Lookup::finish); }).detach();
+    return lookup;
+}
+
+std::shared_ptr<IPManager::Lookup> IPManager::LookUpNow(const AddressSource& source) {
+    auto lookup = std::make_shared<Lookup>();
+    run(*lookup, source, &Lookup::finish);
     return lookup;
 }
 

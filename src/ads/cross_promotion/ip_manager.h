@@ -45,6 +45,8 @@ public:
     };
     // Starts FirstIPv4(source()) on a worker thread; the thread keeps only the lookup alive.
     static std::shared_ptr<Lookup> LookUpAsync(AddressSource source = HostAddresses);
+    // The same lookup done on the calling thread (for sources that answer at once).
+    static std::shared_ptr<Lookup> LookUpNow(const AddressSource& source);
 };
 
 }  // namespace Vekora::CrossPromotion
