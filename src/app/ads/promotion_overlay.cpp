@@ -18,7 +18,6 @@ using engine::Color;
 using engine::GameObject;
 
 constexpr Color kBackdrop{0.10f, 0.09f, 0.20f, 1};
-constexpr Color kCard{0.99f, 0.97f, 0.93f, 1};
 
 sdk::InHouseAdsPlugin* pluginOf(const GameObject& object) {
     return object.engine().findModule<sdk::InHouseAdsPlugin>();
@@ -128,14 +127,15 @@ GameObject& buildScreen(GameObject& root, PromotionOverlay& overlay) {
 
     ui::shadowedLabel("Presents", screen, ui::at({0.5f, 1}, {0, -170}, {680, 70}), "New on Splash Canvas", 44,
                       Color::white());
-    auto& card = ui::image("Card", screen, ui::at({0.5f, 0.5f}, {0, 40}, {600, 760}), art::sprite(art::kPanel), kCard);
+    auto& card = ui::image("Card", screen, ui::at({0.5f, 0.5f}, {0, 40}, {600, 760}), art::sprite(art::kPanel));
     GameObject& cardObject = card.gameObject();
     overlay.painting = &ui::image("Painting", cardObject, ui::at({0.5f, 1}, {0, -290}, {520, 520}), nullptr);
     overlay.painting->preserveAspect = true;
     ui::image("Frame", cardObject, ui::at({0.5f, 1}, {0, -290}, {560, 560}), art::sprite(art::kThumbnailFrame));
-    overlay.title = &ui::label("Title", cardObject, ui::at({0.5f, 0}, {0, 165}, {560, 56}), "", 38, art::kInk,
+    overlay.title = &ui::label("Title", cardObject, ui::at({0.5f, 0}, {0, 165}, {560, 56}), "", 38, Color::white(),
                                engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
-    overlay.artist = &ui::label("Artist", cardObject, ui::at({0.5f, 0}, {0, 115}, {560, 40}), "", 28, art::kSoftInk);
+    overlay.artist =
+        &ui::label("Artist", cardObject, ui::at({0.5f, 0}, {0, 115}, {560, 40}), "", 28, Color(1, 1, 1, 0.75f));
     ui::label("Pitch", screen, ui::at({0.5f, 0}, {0, 330}, {660, 44}), "Paint the picture while the song plays", 28,
               Color::white());
     engine::Button& play = control("PlayNow", screen, ui::at({0.5f, 0}, {0, 220}, {380, 110}), art::kBarTrack, art::kYellow);
@@ -170,8 +170,9 @@ GameObject& addPromotionOverlay(engine::Engine& engine) {
     GameObject& root = ui::canvas("PromotionOverlay", 1001);
     root.dontDestroyOnLoad();
     auto& overlay = root.addComponent<PromotionOverlay>();
-    overlay.screen = &buildScreen(root, overlay);
+    // The banner first, so that a full-window promotion covers it.
     overlay.banner = &buildBanner(root, overlay);
+    overlay.screen = &buildScreen(root, overlay);
     overlay.screen->setActive(false);
     overlay.banner->setActive(false);
     return root;

@@ -20,7 +20,8 @@ engine::Button& sampleButton(GameObject& parent, float y, const std::string& nam
     back.raycastTarget = true;
     ui::label(name + "Caption", back.gameObject(), ui::at({0.5f, 0.5f}, {0, 18}, {520, 56}), caption, 36, art::kInk,
               engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
-    ui::label(name + "Note", back.gameObject(), ui::at({0.5f, 0.5f}, {0, -32}, {520, 36}), note, 22, art::kSoftInk);
+    ui::label(name + "Note", back.gameObject(), ui::at({0.5f, 0.5f}, {0, -32}, {520, 36}), note, 22,
+              Color(art::kInk.r, art::kInk.g, art::kInk.b, 0.8f));
     return back.gameObject().addComponent<engine::Button>();
 }
 
