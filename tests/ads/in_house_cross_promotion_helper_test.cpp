@@ -140,19 +140,25 @@ protected:
         plugin->settings().interstitial.outcome = "silent";
         log.clear();
     }
+    void show(bool rewarded, Helper::Completion onComplete) {
+        if (rewarded) {
+            helper->ShowRewardVideoAds(std::move(onComplete));
+        } else {
+            helper->ShowIntertitialAds(std::move(onComplete));
+        }
+    }
 };
 
 TEST_F(HelperRequests, EndThenCloseCompletesOnceWithSuccess) {
     struct Case {
-        void (Helper::*show)(Helper::Completion);
+        bool rewarded;
         const char* end;
         const char* close;
     };
-    const Case cases[] = {{&Helper::ShowRewardVideoAds, "videoads_end", "videoads_close"},
-                          {&Helper::ShowIntertitialAds, "fullads_end", "fullads_close"}};
+    const Case cases[] = {{true, "videoads_end", "videoads_close"}, {false, "fullads_end", "fullads_close"}};
     for (const Case& c : cases) {
         Outcomes outcome;
-        (helper->*c.show)(outcome.callback());
+        show(c.rewarded, outcome.callback());
         deliver(c.end);
         deliver(c.close);
         EXPECT_EQ(outcome.calls, (std::vector<bool>{true})) << c.end;
@@ -161,17 +167,16 @@ TEST_F(HelperRequests, EndThenCloseCompletesOnceWithSuccess) {
 
 TEST_F(HelperRequests, ErrorCodesWithMoreTextFailThePendingRequestOnly) {
     struct Case {
-        void (Helper::*show)(Helper::Completion);
+        bool rewarded;
         const char* code;
     };
-    const Case cases[] = {{&Helper::ShowRewardVideoAds, "videoads_error: no fill (server said 204)"},
-                          {&Helper::ShowIntertitialAds, "fullads_error: no fill"}};
+    const Case cases[] = {{true, "videoads_error: no fill (server said 204)"}, {false, "fullads_error: no fill"}};
     for (const Case& c : cases) {
         log.clear();
         deliver(c.code);
         EXPECT_TRUE(lines(engine::LogLevel::Error).empty()) << "without a pending request nothing is written";
         Outcomes outcome;
-        (helper->*c.show)(outcome.callback());
+        show(c.rewarded, outcome.callback());
         deliver(c.code);
         EXPECT_EQ(outcome.calls, (std::vector<bool>{false})) << c.code;
         EXPECT_EQ(lines(engine::LogLevel::Error), (std::vector<std::string>{std::string("ad request failed to load: ") + c.code}));
@@ -237,6 +242,31 @@ TEST_F(HelperRequests, ThePluginsOwnPromotionsCompleteTheRequests) {
         engine().runSeconds(plugin->settings().rewarded.durationSeconds + 0.5f);
         EXPECT_EQ(rewarded.calls, c.calls) << c.outcome;
         EXPECT_EQ(logged("ad request failed to load: videoads_error: no fill"), c.errorLine) << c.outcome;
+    }
+}
+
+TEST(InHouseCrossPromotionAndroid, ItsOwnDispatcherRaisesTheEventOfEachEndAndCloseCode) {
+    using Event = engine::Event<> Vekora::CrossPromotion::InHouseCrossPromotionProvider::*;
+    struct Case {
+        const char* code;
+        Event raised;
+    };
+    using P = Vekora::CrossPromotion::InHouseCrossPromotionProvider;
+    const Case cases[] = {{"videoads_end", &P::OnRewardedVideoAdEnded},
+                          {"videoads_close", &P::OnRewardVideoClosed},
+                          {"fullads_end", &P::OnInterstitialEnd},
+                          {"fullads_close", &P::OnInterstitialClosed}};
+    for (const Case& c : cases) {
+        InHouseCrossPromotionAndroid provider;
+        int raised = 0;
+        int others = 0;
+        for (const Case& o : cases) {
+            (provider.*o.raised).subscribe([&, same = o.raised == c.raised] { ++(same ? raised : others); });
+        }
+        provider.LogEvent(c.code);
+        provider.LogEvent("videoads_error: no fill");
+        EXPECT_EQ(raised, 1) << c.code;
+        EXPECT_EQ(others, 0) << c.code;
     }
 }
 
