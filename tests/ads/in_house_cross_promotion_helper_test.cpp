@@ -109,6 +109,14 @@ TEST_F(HelperStart, ASecondInitializeActivatesAgainAndCompletionsStillRunOnce) {
     EXPECT_EQ(rewarded.calls, (std::vector<bool>{true}));
 }
 
+TEST_F(HelperStart, TheProvidersSettersReachThePlugin) {
+    InHouseCrossPromotionAndroid provider;
+    provider.SetCurrentBundleId();
+    provider.SetCurrentAppName();
+    provider.SetCurrentVersion();
+    EXPECT_EQ(plugin->calls(), (std::vector<std::string>{"SetCurrentBundleId", "SetCurrentAppName", "SetCurrentVersion"}));
+}
+
 TEST_F(HelperStart, TheHelperKeepsItsObjectAcrossSceneChanges) {
     engine().scenes().add("Next", [](engine::Engine&) {});
     frames(1);

@@ -95,6 +95,23 @@ TEST_F(CProSampleTest, TheHelperStartsThePluginAndTheInitEventsAreLogged) {
     EXPECT_EQ(rewarded, 1);
 }
 
+TEST_F(CProSampleTest, ADisabledSampleNoLongerHearsTheInitEvents) {
+    waitForLoading();
+    sample->setEnabled(false);
+    log.clear();
+    InHouseCrossPromotionHelper::Instance().LogEvent("fullads_init");
+    InHouseCrossPromotionHelper::Instance().LogEvent("videoads_init");
+    for (const auto& e : log.entries()) {
+        EXPECT_NE(e.message, "On Intertitial Init");
+        EXPECT_NE(e.message, "On RewardVideo Init");
+    }
+    sample->setEnabled(true);
+    InHouseCrossPromotionHelper::Instance().LogEvent("videoads_init");
+    bool heard = false;
+    for (const auto& e : log.entries()) heard |= e.message == "On RewardVideo Init";
+    EXPECT_TRUE(heard) << "enabled again, it listens again";
+}
+
 TEST_F(CProSampleTest, ARewardedPromotionWatchedToTheEndEarnsRubiesThatSurviveARestart) {
     waitForLoading();
     button("RewardedButton").click();
