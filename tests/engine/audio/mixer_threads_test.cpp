@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
@@ -103,6 +104,9 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
             voices.erase(voices.begin());
         }
     }
+    // The device thread may not have been scheduled yet on a busy machine: wait for one buffer.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (device.buffers() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
     mixer.stopAll();
     device.finish();
     EXPECT_EQ(mixer.voiceCount(), 0);
