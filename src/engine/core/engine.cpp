@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 #include <stdexcept>
@@ -108,6 +109,19 @@ void Engine::runSeconds(float seconds) {
 void Engine::post(std::function<void()> action) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(action));
+}
+
+void Engine::sendMessage(std::string objectName, std::string method, std::string argument) {
+    post([this, objectName = std::move(objectName), method = std::move(method), argument = std::move(argument)] {
+        GameObject* target = GameObject::find(objectName);
+        if (!target) {
+            Log::warning(concat("SendMessage: no active object named \"", objectName, "\" for ", method));
+            return;
+        }
+        if (world_->deliverMessage(*target, method, argument) == 0) {
+            Log::warning(concat("SendMessage ", method, " has no receiver on \"", objectName, "\""));
+        }
+    });
 }
 
 void Engine::runPosted() {

@@ -5,6 +5,7 @@
 // deferred destruction, scene change), then drawing and audio.
 #pragma once
 
+#include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"
@@ -118,6 +119,10 @@ public:
 
     // Any thread may queue an action for the main thread; it runs at the start of the next frame.
     void post(std::function<void()> action);
+    // Any thread may send `method(argument)` to the behaviours of the active scene object named
+    // `objectName`; they receive it on the main thread at the start of the next frame. A message
+    // whose object is missing, or that no behaviour receives, is dropped with a warning.
+    void sendMessage(std::string objectName, std::string method, std::string argument);
 
     void setApplicationPaused(bool paused);
     void requestQuit();
@@ -130,6 +135,7 @@ public:
         screenWidth_ = width;
         screenHeight_ = height;
     }
+    AdvertisingIdAnswer& advertisingIdAnswer() { return advertisingIdAnswer_; }
     int qualityLevel() const { return qualityLevel_; }
     void setQualityLevel(int level) { qualityLevel_ = level; }
 
@@ -163,6 +169,7 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     int qualityLevel_ = 5;
+    AdvertisingIdAnswer advertisingIdAnswer_;
 };
 
 }  // namespace engine
