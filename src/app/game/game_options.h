@@ -24,6 +24,8 @@ struct GameOptions {
     int windowWidth = 0;  // 0: the default window size
     int windowHeight = 0;
     std::filesystem::path frameTimes;  // windowed: the frame-time report (JSON)
+    std::string scene;                 // a scene to start with instead of the logo (demo screens)
+    std::optional<double> seconds;     // how long a --scene run lasts (headless: game time)
 };
 
 // The writable folder: --data-dir, else SPLASHCANVAS_DATA_DIR, else $XDG_DATA_HOME/splashcanvas,

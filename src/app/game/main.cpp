@@ -1,9 +1,12 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
+#include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
+#include "app/pilot/scene_run.h"
+#include "app/scenes/cpro_sample.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
 #include "engine/backend/headless/headless_engine.h"
@@ -13,6 +16,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "sdk/inhouse_ads/inhouse_ads_plugin.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +41,7 @@ void addScenes(engine::Engine& engine) {
     app::addPlaceholderScene(engine);
     app::addGameScene(engine);
     app::addMenuScenes(engine);
+    app::addCProSampleScene(engine);
 }
 
 // The interface's text through the packaged font (or a system one), so headless frames show labels.
@@ -44,6 +49,57 @@ std::filesystem::path fontFile(const app::GameOptions& options) {
     const auto packaged = app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
     if (std::filesystem::exists(packaged)) return packaged;
     return {};
+}
+
+// Gives the interface's text a font, so headless frames show their labels.
+std::function<void(engine::Engine&)> textPreparation(const app::GameOptions& options,
+                                                    std::unique_ptr<engine::sdl::TextRenderer>& text) {
+    text = std::make_unique<engine::sdl::TextRenderer>(fontFile(options));
+    if (!text->ok()) return {};
+    return [t = text.get()](engine::Engine& e) {
+        auto& ui = e.module<engine::UiModule>();
+        ui.setTextMeasure(
+            [t](std::string_view s, float size, engine::FontStyle style) { return t->measure(s, size, style); });
+        ui.setTextDrawer([t](engine::RenderTarget& target, const engine::UiDrawItem& item) { t->draw(target, item); });
+    };
+}
+
+// A named scene on the headless backend for --seconds of game time (5 s when not given).
+int runHeadlessScene(const app::GameOptions& options, const std::vector<app::LevelRunOptions::FrameShot>& shots) {
+    app::SceneRunOptions run;
+    run.scene = options.scene;
+    run.seconds = options.seconds.value_or(5.0);
+    run.seed = options.seed;
+    run.assetsDir = app::resolveAssetsDir(options.assetsDir);
+    run.writableFolder = options.dataDir;
+    run.screenshot = options.screenshot;
+    run.frameShots = shots;
+    run.addScenes = addScenes;
+    std::unique_ptr<engine::sdl::TextRenderer> text;
+    std::function<void(engine::Engine&)> prepareText;
+    if (!shots.empty() || !options.screenshot.empty()) prepareText = textPreparation(options, text);
+    run.prepare = [prepareText](engine::Engine& e) {
+        if (prepareText) prepareText(e);
+        app::addPromotionOverlay(e);
+    };
+    app::SceneRunReport report;
+    try {
+        report = app::runScene(run);
+    } catch (const std::exception& e) {
+        std::cerr << "The scene could not run: " << e.what() << "\n";
+        return 1;
+    }
+    if (!report.ran) {
+        std::cerr << report.error << "\n";
+        return 2;
+    }
+    if (!options.screenshot.empty() && !report.screenshotWritten) {
+        std::cerr << "The screenshot could not be written: " << options.screenshot.string() << "\n";
+        return 1;
+    }
+    std::cout << options.scene << ": " << report.frames << " frames, " << engine::toText(static_cast<float>(report.simulatedSeconds))
+              << " s\n";
+    return 0;
 }
 
 // The level on the headless backend: --song is stored under "SONG" and "GameScene" runs (with
@@ -60,20 +116,7 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
     run.canvasScreenshot = options.screenshot;
     run.frameShots = shots;
     std::unique_ptr<engine::sdl::TextRenderer> text;
-    if (!shots.empty()) {
-        text = std::make_unique<engine::sdl::TextRenderer>(fontFile(options));
-        if (text->ok()) {
-            run.prepare = [t = text.get()](engine::Engine& e) {
-                auto& ui = e.module<engine::UiModule>();
-                ui.setTextMeasure([t](std::string_view s, float size, engine::FontStyle style) {
-                    return t->measure(s, size, style);
-                });
-                ui.setTextDrawer([t](engine::RenderTarget& target, const engine::UiDrawItem& item) {
-                    t->draw(target, item);
-                });
-            };
-        }
-    }
+    if (!shots.empty()) run.prepare = textPreparation(options, text);
     app::LevelReport report;
     try {
         report = app::runLevel(run);
@@ -124,6 +167,7 @@ int runWindowed(const app::GameOptions& options) {
     engine::headless::addStandardModules(engine);
     auto& ads = engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     ads.setInteractive(true);
+    engine.addModule(std::make_unique<sdk::InHouseAdsPlugin>()).setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -143,6 +187,12 @@ int runWindowed(const app::GameOptions& options) {
         run.song = options.song;
         run.gameClockForAdSpacing = false;
         level = app::startLevel(engine, run);
+    } else if (!options.scene.empty()) {
+        if (!engine.scenes().contains(options.scene)) {
+            std::cerr << "Unknown scene \"" << options.scene << "\"\n";
+            return 2;
+        }
+        engine.loadScene(options.scene);
     } else if (!options.song.empty()) {
         engine::StoredSettings::setString("SONG", options.song);
         engine.loadScene(app::kGameScene);
@@ -150,11 +200,13 @@ int runWindowed(const app::GameOptions& options) {
         engine.loadScene(app::kLogoScene);
     }
     app::addAdOverlay(engine);
+    app::addPromotionOverlay(engine);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
     backend.run(
         [&] {
             if (options.quitAfterSeconds) return engine.clock().unscaledTime() < *options.quitAfterSeconds;
+            if (options.seconds) return engine.clock().unscaledTime() < *options.seconds;
             if (level && app::resultShown(level)) return false;
             return !(options.screenshotAfterSeconds && shot);
         },
@@ -187,6 +239,10 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", options.assetsDir, "Folder of the built assets");
     cli.add_option("--frame-times", options.frameTimes,
                    "Window: write the frame times (median, 99th percentile) to this JSON file at the end");
+    cli.add_option("--scene", options.scene, "Start this scene (a demo or sample screen) instead of the logo");
+    double sceneSeconds = -1;
+    cli.add_option("--seconds", sceneSeconds, "How long a --scene run lasts (headless: game time; default 5)")
+        ->check(CLI::NonNegativeNumber);
     std::vector<int> windowSize;
     cli.add_option("--window-size", windowSize, "Window size in screen points: --window-size W H")
         ->expected(2)
@@ -207,6 +263,7 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         if (quitAfter >= 0) options.quitAfterSeconds = quitAfter;
+        if (sceneSeconds >= 0) options.seconds = sceneSeconds;
         if (windowSize.size() == 2) {
             options.windowWidth = windowSize[0];
             options.windowHeight = windowSize[1];
@@ -224,11 +281,11 @@ int main(int argc, char** argv) {
         std::cerr << "--screenshot-after takes seconds and a file: " << e.what() << "\n";
         return 2;
     }
-    if (options.headless) return runHeadless(options, shots);
+    if (options.headless) return options.scene.empty() ? runHeadless(options, shots) : runHeadlessScene(options, shots);
     if (!engine::sdl::displayAvailable()) {
         std::cerr << "No display found: running headless. Start it under a desktop session (or xvfb-run) "
                      "to play in a window.\n";
-        return runHeadless(options, shots);
+        return options.scene.empty() ? runHeadless(options, shots) : runHeadlessScene(options, shots);
     }
     return runWindowed(options);
 }

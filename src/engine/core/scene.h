@@ -39,6 +39,12 @@ public:
         return it == builders_.end() ? nullptr : &it->second;
     }
     bool contains(const std::string& name) const { return builders_.count(name) != 0; }
+    // The registered scene names, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& [name, builder] : builders_) out.push_back(name);
+        return out;
+    }
 
 private:
     std::map<std::string, SceneBuilder> builders_;
