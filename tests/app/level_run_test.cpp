@@ -68,7 +68,7 @@ TEST_F(LevelRunTest, ReportNamesItsFieldsInOrder) {
     const std::vector<std::string> expected{
         "song",       "seed",      "autoplay",         "notes",         "splashSize",    "ballsFired",
         "canvasHits", "cloudHits", "percentCovered",   "imageFinished", "ballsToFinish", "resultShown",
-        "verdict",    "frames",    "simulatedSeconds", "wallSeconds"};
+        "verdict",    "problem",   "missingResources", "frames",        "simulatedSeconds", "wallSeconds"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(json["frames"], 30) << "--frames runs exactly that many frames";
     EXPECT_EQ(json["resultShown"], false);
@@ -93,15 +93,17 @@ TEST_F(LevelRunTest, PilotStartsWithOneTouchOnTheJoystickAndDragsIt) {
     EXPECT_GT(level.currentShootingNote, 0);
 }
 
-TEST_F(LevelRunTest, AMissingSongEndsAtTheFrameLimit) {
+TEST_F(LevelRunTest, ASongWithoutContentReachesItsResultAndSaysWhy) {
     app::LevelRunOptions options = runOptions();
     options.song = sctest::level::songId(7);  // no content written for it
-    options.maxFrames = 90;
+    options.maxFrames = 600;
     const app::LevelReport r = app::runLevel(options);
-    EXPECT_EQ(r.frames, 90);
-    EXPECT_FALSE(r.resultShown) << "without its clip the music never ends";
+    EXPECT_LT(r.frames, 600) << "without its clip the level has no clock; it must not wait for ever";
+    EXPECT_TRUE(r.resultShown);
+    EXPECT_EQ(r.verdict, "Try Again!");
     EXPECT_EQ(r.notes, 0);
     EXPECT_EQ(r.ballsFired, 0);
+    EXPECT_NE(r.problem.find("Songs/" + options.song), std::string::npos) << r.problem;
 }
 
 }  // namespace
