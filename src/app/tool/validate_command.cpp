@@ -19,6 +19,7 @@
 #include "app/pilot/level_assets.h"
 #include "app/pilot/level_run.h"
 #include "app/tool/command_registry.h"
+#include "app/tool/tool_assets.h"
 #include "engine/core/log.h"
 #include "frontend/catalog/songs_list.h"
 
@@ -34,16 +35,6 @@ struct ValidateOptions {
     std::uint64_t seed = 1;
     std::vector<std::string> songs;
 };
-
-fs::path assetsFolder(const std::string& given) {
-    if (!given.empty()) return given;
-    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env && *env) return env;
-    // The build writes the assets beside src/: <build>/src/app/splashcanvas-tool and <build>/assets.
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error) return self.parent_path().parent_path().parent_path() / "assets";
-    return "assets";
-}
 
 // A bar redrawn in place on a terminal; one line per song otherwise (logs, pipes).
 void progress(std::size_t done, std::size_t total, const std::string& song) {
@@ -93,7 +84,7 @@ void printTable(const std::vector<app::LevelReport>& reports) {
 }
 
 int run(const ValidateOptions& options) {
-    const fs::path assets = assetsFolder(options.assets);
+    const fs::path assets = sctool::assetsFolder(options.assets);
     if (!fs::is_directory(assets / "Resources") || !fs::is_directory(assets / "StreamingAssets")) {
         std::cerr << "validate: no built assets in " << assets.string() << " (give --assets DIR)\n";
         return 2;
