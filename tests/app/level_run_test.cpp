@@ -9,6 +9,7 @@
 #include "app/pilot/autoplay_pilot.h"
 #include "app_fixture.h"
 #include "engine/input/input_module.h"
+#include "engine/io/settings_store.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/fixed_joystick.h"
 #include "gameplay/mask_texture.h"
@@ -104,6 +105,22 @@ TEST_F(LevelRunTest, ASongWithoutContentReachesItsResultAndSaysWhy) {
     EXPECT_EQ(r.notes, 0);
     EXPECT_EQ(r.ballsFired, 0);
     EXPECT_NE(r.problem.find("Songs/" + options.song), std::string::npos) << r.problem;
+}
+
+TEST_F(LevelRunTest, TheSongAskedForIsPlayedWhateverTheStoreSays) {
+    sctest::TempDir data("sc-app-shared-data");
+    {
+        // Another game on the same folder chose another song.
+        engine::SettingsStore other(data.path());
+        ASSERT_TRUE(other.setString("SONG", sctest::level::songId(0)));
+    }
+    app::LevelRunOptions options = runOptions();
+    options.writableFolder = data.path();
+    options.frames = 5;
+    const app::LevelReport r = app::runLevel(options);
+    EXPECT_EQ(r.song, options.song);
+    engine::SettingsStore after(data.path());
+    EXPECT_EQ(after.getString("SONG"), sctest::level::songId(0)) << "the run leaves the other game's choice alone";
 }
 
 }  // namespace
