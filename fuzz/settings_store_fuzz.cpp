@@ -1,8 +1,6 @@
 // The settings store opens whatever file it finds in the writable folder. Any bytes as
 // "settings.db": no crash; the values found read as any kind, or the file is moved aside and the
 // store starts afresh; either way the store takes writes and opens again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,22 +9,13 @@
 #include <string>
 
 #include "engine/io/file_access.h"
+#include "run_folder.h"
 #include "engine/io/settings_store.h"
 
 namespace {
 
-// A folder of this run, removed when it ends (kept alive past static destruction for that).
 const std::filesystem::path& folder() {
-    static const std::filesystem::path* const path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sc-fuzz-settings-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder(), ec);
-        });
-        return new std::filesystem::path(pattern);
-    }();
-    return *path;
+    return scfuzz::runFolder("sc-fuzz-settings");
 }
 
 void clear(const std::filesystem::path& dir) {

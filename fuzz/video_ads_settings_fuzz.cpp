@@ -1,8 +1,6 @@
 // The video advertisement stand-in reads video_ads.json from the writable folder at start, as a
 // tester leaves it. Any bytes there: the module starts, initialises, loads and shows every
 // placement for a few seconds of frames without crashing or hanging.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,22 +11,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/file_access.h"
+#include "run_folder.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 namespace {
 
-// A folder of this run, removed when it ends (kept alive past static destruction for that).
 const std::filesystem::path& folder() {
-    static const std::filesystem::path* const path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sc-fuzz-video-ads-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(folder(), ec);
-        });
-        return new std::filesystem::path(pattern);
-    }();
-    return *path;
+    return scfuzz::runFolder("sc-fuzz-video-ads");
 }
 
 }  // namespace
