@@ -1,17 +1,19 @@
 #include "engine/io/settings_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
-
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -146,7 +148,10 @@ public:
     // Writes a compact, consistent copy of the whole store to `target`, replacing it only once
     // the copy is complete and on disk.
     bool copyTo(const std::filesystem::path& target, std::string& why) {
-        const std::filesystem::path temp = withSuffix(target, ".tmp-" + std::to_string(::getpid()));
+        // Named after this process and store, so games and stores sharing the folder never meet.
+        static std::atomic<unsigned> copies{0};
+        const std::filesystem::path temp =
+            withSuffix(target, concat(".tmp-", static_cast<long>(::getpid()), "-", copies++));
         std::error_code ec;
         std::filesystem::remove(temp, ec);
         sqlite3_stmt* raw = nullptr;
@@ -410,9 +415,25 @@ std::unique_ptr<SettingsStore::Database> SettingsStore::openRestored(OpenStatus&
     return db;
 }
 
+// A game killed while it copied the store leaves its unfinished copy; the process id in its name
+// tells whether its writer is gone.
+void SettingsStore::removeAbandonedCopies() const {
+    const std::string prefix = backupPath().filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::atol(name.c_str() + prefix.size());
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
 SettingsStore::SettingsStore(const std::filesystem::path& folder) : path_(folder / fileName) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    removeAbandonedCopies();
     // SQLite reads a 0-byte file as an empty store; for a player it is a store that lost everything.
     const bool emptyFile = std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0;
 

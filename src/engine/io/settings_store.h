@@ -80,6 +80,7 @@ private:
     bool flushPending();
     bool change(std::string_view key, Pending change);
     void keepBackup();
+    void removeAbandonedCopies() const;
 
     std::filesystem::path path_;
     mutable std::mutex mutex_;

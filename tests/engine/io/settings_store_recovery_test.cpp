@@ -170,6 +170,20 @@ TEST_F(SettingsRecoveryTest, WritesThatMeetAFullDiskAreSavedOnceThereIsSpace) {
     EXPECT_EQ(reopened.getInt("after"), 3);
 }
 
+TEST_F(SettingsRecoveryTest, CopiesLeftUnfinishedByAKilledGameAreRemoved) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const fs::path abandoned = dir.path() / ("settings.db.backup.tmp-" + std::to_string(gone) + "-0");
+    const fs::path running = dir.path() / ("settings.db.backup.tmp-" + std::to_string(::getppid()) + "-0");
+    ASSERT_TRUE(engine::FileAccess::replaceTextAtomically(abandoned, "half a copy"));
+    ASSERT_TRUE(engine::FileAccess::replaceTextAtomically(running, "a copy being written"));
+    SettingsStore s(dir.path());
+    EXPECT_FALSE(fs::exists(abandoned)) << "its writer is gone";
+    EXPECT_TRUE(fs::exists(running)) << "a live game's copy is left to it";
+}
+
 TEST_F(SettingsRecoveryTest, GamesStartedTogetherOnOneFolderAllKeepTheFile) {
     constexpr int games = 6;
     std::vector<pid_t> children;
