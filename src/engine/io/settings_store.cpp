@@ -387,23 +387,25 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path
 }  // namespace
 
 // Another game opening or writing the same store holds its lock for a moment; opening waits for
-// it instead of giving up on the file.
+// it (SQLite waits within each attempt too, but gives up at once on some locks) instead of
+// giving up on the file. A lock held for longer than the wait is a store that cannot be used.
 std::unique_ptr<SettingsStore::Database> SettingsStore::openWaiting(OpenStatus& status, std::string& why,
                                                                     const std::filesystem::path& seedFile) {
-    constexpr int attempts = 100;
-    for (int attempt = 0;; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
         ReadHandle seed(seedFile);
         if (!seedFile.empty() && !seed.db) return nullptr;
         auto db = Database::open(path_.string(), status, why, seed.db);
-        if (status != OpenStatus::Busy || attempt + 1 == attempts) {
-            if (status == OpenStatus::Busy) status = OpenStatus::Unusable;
+        if (status != OpenStatus::Busy) return db;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            status = OpenStatus::Unusable;
             return db;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
-// The last good store, or nothing (logged as `what` happened) when there is no usable copy.
+// The store restored from its last good copy, or nothing when there is no sound copy.
 std::unique_ptr<SettingsStore::Database> SettingsStore::openRestored(OpenStatus& status, std::string& why) {
     std::error_code ec;
     if (!std::filesystem::exists(backupPath(), ec)) return nullptr;
