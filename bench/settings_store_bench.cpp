@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path freshFolder(const char* name) {
-    const fs::path folder = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -25,7 +26,8 @@ void BM_StoreWrite(benchmark::State& state) {
     const fs::path folder = freshFolder("sc-bench-store");
     {
         engine::SettingsStore store(folder);
-        for (int i = 0; i < state.range(0); ++i) store.setString("key" + std::to_string(i), std::string(40, 'v'));
+        for (int i = 0; i < state.range(0); ++i)
+            store.setString("key" + std::to_string(i), std::string(40, 'v'));
         int n = 0;
         for (auto _ : state) benchmark::DoNotOptimize(store.setInt("SONG_COMPLETE", ++n));
     }
@@ -37,16 +39,18 @@ void BM_BareDurableCommit(benchmark::State& state) {
     const fs::path folder = freshFolder("sc-bench-sqlite");
     sqlite3* db = nullptr;
     sqlite3_open((folder / "settings.db").c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
                  nullptr, nullptr, nullptr);
     for (int i = 0; i < state.range(0); ++i) {
-        const std::string sql = "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', 3, '" +
-                                std::string(40, 'v') + "')";
+        const std::string sql =
+            "INSERT INTO settings VALUES ('key" + std::to_string(i) + "', 3, '" + std::string(40, 'v') + "')";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_stmt* put = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings VALUES ('SONG_COMPLETE', 1, ?1)", -1, &put, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings VALUES ('SONG_COMPLETE', 1, ?1)", -1, &put,
+                       nullptr);
     int n = 0;
     for (auto _ : state) {
         sqlite3_bind_int(put, 1, ++n);

@@ -14,7 +14,8 @@ namespace scfuzz {
 // destruction so the exit handler can still remove it.
 inline const std::filesystem::path& runFolder(const char* prefix) {
     static const std::filesystem::path* const path = [prefix] {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) std::abort();
         std::atexit([] {
             std::error_code ec;

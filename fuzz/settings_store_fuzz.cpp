@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/io/file_access.h"
-#include "run_folder.h"
 #include "engine/io/settings_store.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ const std::filesystem::path& folder() {
 
 void clear(const std::filesystem::path& dir) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove_all(entry, ec);
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store.hasKey(key);
         }
         // A write that cannot reach the file is kept for this run: the player's value holds.
-        if (!store.setString("SONG", "OdeToJoy_Beethoven_30s") && store.getString("SONG") != "OdeToJoy_Beethoven_30s")
+        if (!store.setString("SONG", "OdeToJoy_Beethoven_30s") &&
+            store.getString("SONG") != "OdeToJoy_Beethoven_30s")
             std::abort();
         if (!store.setInt("FUZZ_COMPLETE", 1) && store.getInt("FUZZ_COMPLETE") != 1) std::abort();
     }

@@ -168,7 +168,8 @@ void GameViewController::loadSong() {
     songName = requestedSong.empty() ? engine::StoredSettings::getString(kSongKey, fallback) : requestedSong;
     if (SongsList::getIndexFromName(songName) < 0) {
         engine::Log::warning(engine::concat(requestedSong.empty() ? "Stored song '" : "Requested song '",
-                                            cutForLog(songName), "' is not in the catalog; playing ", fallback));
+                                            cutForLog(songName), "' is not in the catalog; playing ",
+                                            fallback));
         songName = fallback;
     }
     if (engine::AudioSource* music = musicSource.get()) {
@@ -236,7 +237,8 @@ void GameViewController::loadPainting() {
     GameObject* shown = mainImage.get();
     auto* renderer = shown ? shown->getComponent<engine::SpriteRenderer>() : nullptr;
     const auto painting = engine::TextureResources::loadTexture("Paintings/" + imageName);
-    if (!painting) noteContentProblem(engine::concat("the painting Paintings/", imageName, " could not be loaded"));
+    if (!painting)
+        noteContentProblem(engine::concat("the painting Paintings/", imageName, " could not be loaded"));
     if (renderer && painting) renderer->sprite = wholeTextureSprite(painting);
 }
 

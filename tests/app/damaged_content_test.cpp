@@ -28,7 +28,8 @@ void cutInHalf(const fs::path& file) {
 }
 
 void overwrite(const fs::path& file, const std::string& bytes) {
-    sctest::level::writeFile(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    sctest::level::writeFile(file,
+                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 struct DamageCase {
@@ -60,8 +61,8 @@ TEST_F(DamagedContentTest, EveryDamagedAssetIsNamedByTheLevelAndTheCheck) {
          "cut short", false},
         {"missing chart", [](const Layout& l) { fs::remove(l.chart()); }, "notes", ".bin", true},
         {"chart cut in half", [](const Layout& l) { cutInHalf(l.chart()); }, "notes", ".bin", true},
-        {"missing painting", [](const Layout& l) { fs::remove(l.png("Paintings")); }, "Paintings/", "Paintings/",
-         true},
+        {"missing painting", [](const Layout& l) { fs::remove(l.png("Paintings")); }, "Paintings/",
+         "Paintings/", true},
         {"painting cut in half", [](const Layout& l) { cutInHalf(l.png("Paintings")); }, "Paintings/",
          "Paintings/", true},
         {"missing small painting", [](const Layout& l) { fs::remove(l.png("Paintings_Small")); },
@@ -77,7 +78,8 @@ TEST_F(DamagedContentTest, EveryDamagedAssetIsNamedByTheLevelAndTheCheck) {
         const Layout layout{assets.path(), song, ImageList::getImageAt(sctest::testSong().songIndex)};
         sctest::level::writeFlatPng(layout.png("Paintings_Menu"), 64, 64, engine::Color::white());
         ASSERT_TRUE(app::songAssetProblems(assets.path(), song).empty())
-            << "the undamaged song is sound:\n" << joined(app::songAssetProblems(assets.path(), song));
+            << "the undamaged song is sound:\n"
+            << joined(app::songAssetProblems(assets.path(), song));
         c.damage(layout);
 
         app::LevelRunOptions options = runOptions();
@@ -87,10 +89,12 @@ TEST_F(DamagedContentTest, EveryDamagedAssetIsNamedByTheLevelAndTheCheck) {
         EXPECT_TRUE(r.resultShown) << c.name << ": the level reaches its result (" << r.frames << " frames)";
         EXPECT_EQ(!r.problem.empty(), c.levelCannotPlay) << c.name << ": " << r.problem;
         const std::string levelSays = r.problem + "\n" + joined(r.missingResources);
-        EXPECT_NE(levelSays.find(c.levelSays), std::string::npos) << c.name << ": the level says\n" << levelSays;
+        EXPECT_NE(levelSays.find(c.levelSays), std::string::npos) << c.name << ": the level says\n"
+                                                                  << levelSays;
 
         const std::string checkSays = joined(app::songAssetProblems(assets.path(), song));
-        EXPECT_NE(checkSays.find(c.checkSays), std::string::npos) << c.name << ": the check says\n" << checkSays;
+        EXPECT_NE(checkSays.find(c.checkSays), std::string::npos) << c.name << ": the check says\n"
+                                                                  << checkSays;
     }
 }
 
@@ -104,7 +108,8 @@ void writeSharedContent(const fs::path& assets) {
         }
     }
     for (const char* sound : {"back", "success", "failure", "drop", "fireworks"}) {
-        sctest::level::writeFile(resources / "Audio" / (std::string(sound) + ".wav"), sctest::level::silentWav(0.1f));
+        sctest::level::writeFile(resources / "Audio" / (std::string(sound) + ".wav"),
+                                 sctest::level::silentWav(0.1f));
     }
     overwrite(resources / "Fonts" / "DejaVuSans.ttf", std::string("\0\1\0\0", 4) + std::string(60, '\0'));
 }
@@ -117,7 +122,8 @@ TEST_F(DamagedContentTest, TheCheckNamesDamageInTheContentEveryLevelShares) {
         const char* says;
     };
     const Case cases[] = {
-        {"a sprite missing from one size class", "Sprites/1440/crosshair.png", true, "Sprites/1440/crosshair.png"},
+        {"a sprite missing from one size class", "Sprites/1440/crosshair.png", true,
+         "Sprites/1440/crosshair.png"},
         {"a sprite cut short", "Sprites/720/joystick_handle.png", false, "Sprites/720/joystick_handle.png"},
         {"a missing sound effect", "Audio/back.wav", true, "Audio/back"},
         {"a sound effect cut inside its header", "Audio/drop.wav", false, "Audio/drop"},
@@ -126,7 +132,8 @@ TEST_F(DamagedContentTest, TheCheckNamesDamageInTheContentEveryLevelShares) {
     for (const Case& c : cases) {
         sctest::TempDir assets("sc-damaged-shared");
         writeSharedContent(assets.path());
-        ASSERT_TRUE(app::sharedAssetProblems(assets.path()).empty()) << joined(app::sharedAssetProblems(assets.path()));
+        ASSERT_TRUE(app::sharedAssetProblems(assets.path()).empty())
+            << joined(app::sharedAssetProblems(assets.path()));
         const fs::path file = assets.path() / "Resources" / c.file;
         if (c.remove) {
             fs::remove(file);
@@ -141,13 +148,15 @@ TEST_F(DamagedContentTest, TheCheckNamesDamageInTheContentEveryLevelShares) {
 TEST_F(DamagedContentTest, AMissingResourceIsLoggedOnceWithItsPath) {
     std::vector<std::string> lines;
     const int id = engine::Log::addListener([&](const engine::LogEntry& e) {
-        if (e.message.find("Sprites/") != std::string::npos && e.message.find("crosshair") != std::string::npos)
+        if (e.message.find("Sprites/") != std::string::npos &&
+            e.message.find("crosshair") != std::string::npos)
             lines.push_back(e.message);
     });
     startScene();
     frames(3);
     engine::Log::removeListener(id);
-    ASSERT_EQ(lines.size(), 1u) << "the test content has no sprites; the cross-hair's is looked up:\n" << joined(lines);
+    ASSERT_EQ(lines.size(), 1u) << "the test content has no sprites; the cross-hair's is looked up:\n"
+                                << joined(lines);
     EXPECT_NE(lines[0].find("not found"), std::string::npos) << lines[0];
 }
 

@@ -67,8 +67,8 @@ TEST_F(LevelRunTest, ReportNamesItsFieldsInOrder) {
     std::vector<std::string> keys;
     for (const auto& item : json.items()) keys.push_back(item.key());
     const std::vector<std::string> expected{
-        "song",       "seed",      "autoplay",         "notes",         "splashSize",    "ballsFired",
-        "canvasHits", "cloudHits", "percentCovered",   "imageFinished", "ballsToFinish", "resultShown",
+        "song",       "seed",      "autoplay",         "notes",         "splashSize",       "ballsFired",
+        "canvasHits", "cloudHits", "percentCovered",   "imageFinished", "ballsToFinish",    "resultShown",
         "verdict",    "problem",   "missingResources", "frames",        "simulatedSeconds", "wallSeconds"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(json["frames"], 30) << "--frames runs exactly that many frames";
@@ -120,7 +120,8 @@ TEST_F(LevelRunTest, TheSongAskedForIsPlayedWhateverTheStoreSays) {
     const app::LevelReport r = app::runLevel(options);
     EXPECT_EQ(r.song, options.song);
     engine::SettingsStore after(data.path());
-    EXPECT_EQ(after.getString("SONG"), sctest::level::songId(0)) << "the run leaves the other game's choice alone";
+    EXPECT_EQ(after.getString("SONG"), sctest::level::songId(0))
+        << "the run leaves the other game's choice alone";
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
-#include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/stored_settings.h"
-#include "gameplay/game_view_controller.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "gameplay/game_view_controller.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>

@@ -32,9 +32,10 @@ using Problems = std::vector<std::string>;
 // The last fault the decoders logged, so the check can name it as the reason.
 class LastFault final {
 public:
-    LastFault() : id_(engine::Log::addListener([this](const engine::LogEntry& e) {
-                     if (e.level != engine::LogLevel::Log) last_ = e.message;
-                 })) {}
+    LastFault()
+        : id_(engine::Log::addListener([this](const engine::LogEntry& e) {
+              if (e.level != engine::LogLevel::Log) last_ = e.message;
+          })) {}
     ~LastFault() { engine::Log::removeListener(id_); }
     LastFault(const LastFault&) = delete;
     LastFault& operator=(const LastFault&) = delete;
@@ -57,7 +58,8 @@ void checkPng(const fs::path& resources, const std::string& path, Problems& prob
         return;
     }
     LastFault log;
-    if (!engine::Texture2D::loadPng(*file)) problems.push_back(path + ".png: " + log.take("not a readable PNG"));
+    if (!engine::Texture2D::loadPng(*file))
+        problems.push_back(path + ".png: " + log.take("not a readable PNG"));
 }
 
 std::shared_ptr<engine::AudioClip> loadClip(const fs::path& resources, const std::string& path,
@@ -99,7 +101,9 @@ std::optional<double> lastNoteOf(const fs::path& streaming, const std::string& s
             }
             last = notes->back().timeAppear;
         },
-        [&](const std::string& message) { problems.push_back("StreamingAssets/" + song + ".bin: " + message); });
+        [&](const std::string& message) {
+            problems.push_back("StreamingAssets/" + song + ".bin: " + message);
+        });
     return last;
 }
 
@@ -142,11 +146,12 @@ void checkFont(const fs::path& resources, Problems& problems) {
     }
     // TrueType and OpenType files open with one of these four tags.
     const auto starts = [&](std::string_view tag) {
-        return bytes->size() >= 4 && std::equal(tag.begin(), tag.end(), bytes->begin(),
-                                                [](char t, std::uint8_t b) { return static_cast<std::uint8_t>(t) == b; });
+        return bytes->size() >= 4 &&
+               std::equal(tag.begin(), tag.end(), bytes->begin(),
+                          [](char t, std::uint8_t b) { return static_cast<std::uint8_t>(t) == b; });
     };
-    if (bytes->size() < 12 || !(starts(std::string_view("\0\1\0\0", 4)) || starts("true") || starts("OTTO") ||
-                                starts("ttcf"))) {
+    if (bytes->size() < 12 ||
+        !(starts(std::string_view("\0\1\0\0", 4)) || starts("true") || starts("OTTO") || starts("ttcf"))) {
         problems.push_back(std::string(kFont) + ": not a TrueType font");
     }
 }
@@ -170,9 +175,10 @@ std::vector<std::string> songAssetProblems(const fs::path& assets, const std::st
     const std::optional<double> lastNote = lastNoteOf(assets / "StreamingAssets", song, problems);
     if (auto clip = loadClip(resources, "Songs/" + song, problems); clip && lastNote) {
         if (clip->length() < *lastNote + kTailAfterLastNote) {
-            problems.push_back("Songs/" + song + ": the audio is " + engine::toText(static_cast<float>(clip->length())) +
-                               " s long, but its notes go on to " + engine::toText(static_cast<float>(*lastNote)) +
-                               " s (cut short?)");
+            problems.push_back("Songs/" + song + ": the audio is " +
+                               engine::toText(static_cast<float>(clip->length())) +
+                               " s long, but its notes go on to " +
+                               engine::toText(static_cast<float>(*lastNote)) + " s (cut short?)");
         }
     }
     const std::string painting = ImageList::getImageAt(index);

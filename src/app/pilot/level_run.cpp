@@ -233,14 +233,15 @@ LevelReport runLevel(const LevelRunOptions& options) {
         report.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
         if (!options.canvasScreenshot.empty() && level) {
             if (!saveCanvasScreenshot(*engine, *level.get(), options.canvasScreenshot)) {
-                const std::string why =
-                    engine::concat("the canvas screenshot could not be written: ", options.canvasScreenshot.string());
+                const std::string why = engine::concat("the canvas screenshot could not be written: ",
+                                                       options.canvasScreenshot.string());
                 engine::Log::error(why);
                 if (report.problem.empty()) report.problem = why;
             }
         }
         for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
-            if (!taken[i] && !engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file))
+            if (!taken[i] &&
+                !engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file))
                 failedShot = options.frameShots[i].file;
         }
         if (!failedShot.empty() && report.problem.empty())

@@ -1,9 +1,9 @@
 // splashcanvas-tool contact-sheet: all paintings of the catalog on one sheet with their names
 // beneath, to review the built paintings at a glance.
 #include "app/tool/command_registry.h"
+#include "app/tool/pixel_font.h"
 #include "app/tool/tool_assets.h"
 #include "engine/io/file_access.h"
-#include "app/tool/pixel_font.h"
 #include "engine/render/png_codec.h"
 #include "frontend/catalog/image_list.h"
 

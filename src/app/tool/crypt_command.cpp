@@ -143,14 +143,16 @@ std::function<int()> setupCrypt(CLI::App& sub) {
                    "standard input exactly as given (no newline is removed)")
         ->required()
         ->check(CLI::IsMember({"encrypt", "decrypt", "encrypt-checksum", "decrypt-checksum", "md5"}));
-    auto* key = sub.add_option("--key", options->key,
-                               "password (default: the game key, from SPLASHCANVAS_GAME_KEY or the shipped value). "
-                               "A password on the command line is visible to other users in the process list: "
-                               "prefer --key-file or --key-stdin");
-    auto* keyFile =
-        sub.add_option("--key-file", options->keyFile, "read the password from this file (one line end removed)");
-    auto* keyStdin = sub.add_flag("--key-stdin", options->keyFromInput,
-                                  "read the password from the first line of standard input; the text follows it");
+    auto* key =
+        sub.add_option("--key", options->key,
+                       "password (default: the game key, from SPLASHCANVAS_GAME_KEY or the shipped value). "
+                       "A password on the command line is visible to other users in the process list: "
+                       "prefer --key-file or --key-stdin");
+    auto* keyFile = sub.add_option("--key-file", options->keyFile,
+                                   "read the password from this file (one line end removed)");
+    auto* keyStdin =
+        sub.add_flag("--key-stdin", options->keyFromInput,
+                     "read the password from the first line of standard input; the text follows it");
     key->excludes(keyFile)->excludes(keyStdin);
     keyFile->excludes(keyStdin);
     sub.add_flag("--json", options->json, R"(write {"result": ...} or {"error": ...} to standard output)");

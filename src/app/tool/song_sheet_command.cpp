@@ -2,10 +2,10 @@
 // the notes of all five difficulties over it on a common time line, as the content reader
 // delivers them from StreamingAssets/<id>.bin, and the clip decoded from Resources/Songs/<id>.ogg.
 #include "app/tool/command_registry.h"
-#include "app/tool/tool_assets.h"
-#include "engine/io/file_access.h"
 #include "app/tool/pixel_font.h"
+#include "app/tool/tool_assets.h"
 #include "engine/audio/decoded_pcm.h"
+#include "engine/io/file_access.h"
 #include "engine/render/png_codec.h"
 #include "songcontent/note_generation.h"
 
@@ -125,7 +125,6 @@ struct SheetData {
     engine::DecodedPcm pcm;
     double seconds = 0.0;
 };
-
 
 // Loads both files of the song; on failure returns absent and sets `error` to a one-line reason.
 std::optional<SheetData> load(const std::filesystem::path& assets, const std::string& id,

@@ -56,7 +56,8 @@ std::vector<std::string> contentFaults(const fs::path& assets, const app::LevelR
     if (!r.problem.empty()) faults.push_back(r.problem);
     faults.insert(faults.end(), r.missingResources.begin(), r.missingResources.end());
     for (std::string& fault : app::songAssetProblems(assets, r.song)) {
-        if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(std::move(fault));
+        if (std::find(faults.begin(), faults.end(), fault) == faults.end())
+            faults.push_back(std::move(fault));
     }
     return faults;
 }
@@ -157,12 +158,13 @@ int run(const ValidateOptions& options) {
     }
     for (const std::string& fault : shared) std::cerr << "validate: " << fault << "\n";
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        for (const std::string& fault : faults[i]) std::cerr << "validate: " << reports[i].song << ": " << fault << "\n";
+        for (const std::string& fault : faults[i])
+            std::cerr << "validate: " << reports[i].song << ": " << fault << "\n";
     }
     if (failed > 0) std::cerr << "validate: " << failed << " song(s) cannot reach \"So Close!\"\n";
     if (damaged > 0 || !shared.empty()) {
-        std::cerr << "validate: the content of " << damaged << " song(s)" << (shared.empty() ? "" : " and of every level")
-                  << " is damaged or missing\n";
+        std::cerr << "validate: the content of " << damaged << " song(s)"
+                  << (shared.empty() ? "" : " and of every level") << " is damaged or missing\n";
     }
     return failed > 0 || damaged > 0 || !shared.empty() ? 1 : 0;
 }
@@ -182,7 +184,8 @@ std::function<int()> setupValidate(CLI::App& sub) {
         "temporary writable folder, with a progress bar on standard error, and prints a table: song, notes, "
         "splash size, covered percentage, cloud hits, the ball that finished the painting (of the balls "
         "fired), "
-        "verdict and wall time. Every asset a level uses is checked as well (chart, audio of the full length, "
+        "verdict and wall time. Every asset a level uses is checked as well (chart, audio of the full "
+        "length, "
         "painting in its three sizes, sprites of every size class, sounds, font), each fault on a line of "
         "its own. Exits with status 1 when a song cannot reach \"So Close!\" or its content is damaged, 2 on "
         "bad input.");

@@ -19,7 +19,8 @@ std::shared_ptr<AudioClip> AudioModule::loadClip(std::string_view path) {
     if (self && self->failed_.contains(path)) return nullptr;
     auto file = Resources::resolve(path, {".ogg", ".wav"});
     std::shared_ptr<AudioClip> clip;
-    if (file) clip = file->extension() == ".ogg" ? AudioClip::decodeOggVorbis(*file) : AudioClip::decodeWav(*file);
+    if (file)
+        clip = file->extension() == ".ogg" ? AudioClip::decodeOggVorbis(*file) : AudioClip::decodeWav(*file);
     std::string reason;
     if (clip && clip->frames() == 0) {
         reason = concat("Audio clip could not be read: ", file->string(), " (no sound in it)");

@@ -30,7 +30,8 @@ std::filesystem::path olderFile(const std::filesystem::path& path, int n) {
 void rotate(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::remove(olderFile(path, Log::keptFiles), ec);
-    for (int n = Log::keptFiles - 1; n >= 1; --n) std::filesystem::rename(olderFile(path, n), olderFile(path, n + 1), ec);
+    for (int n = Log::keptFiles - 1; n >= 1; --n)
+        std::filesystem::rename(olderFile(path, n), olderFile(path, n + 1), ec);
     std::filesystem::rename(path, olderFile(path, 1), ec);
 }
 

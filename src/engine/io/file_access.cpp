@@ -63,7 +63,8 @@ bool readAll(const std::filesystem::path& path, Sink& out, std::string* error, s
             setError(error, "cannot read", path, EISDIR);
             return false;
         }
-        if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > limit) return tooLarge(error, path, limit);
+        if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > limit)
+            return tooLarge(error, path, limit);
         if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
     }
     char buffer[64 * 1024];

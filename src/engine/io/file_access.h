@@ -24,7 +24,8 @@ public:
     static std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path,
                                                               std::string* error = nullptr,
                                                               std::uint64_t limit = defaultReadLimit);
-    static std::optional<std::string> readText(const std::filesystem::path& path, std::string* error = nullptr,
+    static std::optional<std::string> readText(const std::filesystem::path& path,
+                                               std::string* error = nullptr,
                                                std::uint64_t limit = defaultReadLimit);
 
     // Replaces `path` with `bytes` so that readers and a crash at any moment see either the old file

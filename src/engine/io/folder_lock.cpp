@@ -46,7 +46,8 @@ std::optional<FolderLock> FolderLock::acquire(const std::filesystem::path& folde
         const std::string holder = holderOf(fd);
         ::close(fd);
         if (err == EWOULDBLOCK) {
-            why = "it is in use by another game" + (holder.empty() ? std::string() : " (process " + holder + ")");
+            why = "it is in use by another game" +
+                  (holder.empty() ? std::string() : " (process " + holder + ")");
         } else {
             why = "cannot lock " + path.string() + ": " + std::strerror(err);
         }

@@ -25,8 +25,10 @@ std::optional<std::filesystem::path> Resources::resolveIn(
     return std::nullopt;
 }
 
-std::string Resources::notFoundMessage(std::string_view path, std::initializer_list<std::string_view> extensions) {
-    if (!isSafeRelativePath(path)) return "Resource path refused (it leaves the resource folder): " + std::string(path);
+std::string Resources::notFoundMessage(std::string_view path,
+                                       std::initializer_list<std::string_view> extensions) {
+    if (!isSafeRelativePath(path))
+        return "Resource path refused (it leaves the resource folder): " + std::string(path);
     std::string looked;
     for (std::string_view ext : extensions) {
         if (!looked.empty()) looked += " or ";

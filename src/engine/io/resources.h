@@ -19,7 +19,8 @@ public:
                                                           std::string_view path,
                                                           std::initializer_list<std::string_view> extensions);
     // The log line for a resource that `resolve` did not find: the path and the files looked for.
-    static std::string notFoundMessage(std::string_view path, std::initializer_list<std::string_view> extensions);
+    static std::string notFoundMessage(std::string_view path,
+                                       std::initializer_list<std::string_view> extensions);
     // Whether a resource path stays inside its folder (no absolute paths, no "..").
     static bool isSafeRelativePath(std::string_view path);
 };

@@ -26,7 +26,6 @@ using settings_detail::OpenStatus;
 constexpr int storeVersion = 1;
 constexpr int busyTimeoutMs = 5000;
 
-
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -257,7 +256,8 @@ private:
         // WAL with a full sync on every commit: a returned write survives a crash or power cut.
         // Where WAL is unavailable SQLite keeps its rollback journal, which is durable as well. The
         // mode is set only when it differs: setting it takes a lock that other games may hold.
-        if (!inWalMode() && (rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        if (!inWalMode() &&
+            (rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return failed(rc, why);
         if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return failed(rc, why);
@@ -437,7 +437,8 @@ SettingsStore::SettingsStore(const std::filesystem::path& folder) : path_(folder
     std::filesystem::create_directories(folder, ec);
     removeAbandonedCopies();
     // SQLite reads a 0-byte file as an empty store; for a player it is a store that lost everything.
-    const bool emptyFile = std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0;
+    const bool emptyFile =
+        std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0;
 
     OpenStatus status = OpenStatus::Ok;
     std::string why;
@@ -496,7 +497,8 @@ const SettingsStore::Pending* SettingsStore::pendingFor(std::string_view key) co
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex_);
-    if (const Pending* p = pendingFor(key)) return p->kind == Kind::Int ? std::get<int>(p->value) : defaultValue;
+    if (const Pending* p = pendingFor(key))
+        return p->kind == Kind::Int ? std::get<int>(p->value) : defaultValue;
     int result = defaultValue;
     if (!db_) return result;
     db_->read(key, [&](Kind kind, sqlite3_stmt* s) {

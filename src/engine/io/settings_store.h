@@ -72,7 +72,8 @@ private:
     using Pending = settings_detail::Pending;
     using OpenStatus = settings_detail::OpenStatus;
 
-    std::unique_ptr<Database> openWaiting(OpenStatus& status, std::string& why, const std::filesystem::path& seedFile);
+    std::unique_ptr<Database> openWaiting(OpenStatus& status, std::string& why,
+                                          const std::filesystem::path& seedFile);
     std::unique_ptr<Database> openRestored(OpenStatus& status, std::string& why);
     void openInMemory(const std::string& why);
     const Pending* pendingFor(std::string_view key) const;

@@ -106,7 +106,8 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
     }
     // The device thread may not have been given a core yet (a busy machine): wait for it, with a
     // generous bound, while the voices still play.
-    for (int i = 0; i < 10000 && device.buffers() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 10000 && device.buffers() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mixer.stopAll();
     device.finish();
     EXPECT_EQ(mixer.voiceCount(), 0);

@@ -43,7 +43,8 @@ TEST(Log, EveryLineIsValidUtf8) {
     };
     const Case cases[] = {
         {"plain text", "Size Of File: 7429", "Size Of File: 7429"},
-        {"well-formed UTF-8 of every length", "\u00e9 \u266b \u97f3 \U0001f3a8", "\u00e9 \u266b \u97f3 \U0001f3a8"},
+        {"well-formed UTF-8 of every length", "\u00e9 \u266b \u97f3 \U0001f3a8",
+         "\u00e9 \u266b \u97f3 \U0001f3a8"},
         {"newlines and tabs", "a\n\tb", "a\n\tb"},
         {"a stray continuation byte", "a\x80z", "a\\x80z"},
         {"a cut sequence at the end", "note \xe2\x99", "note \\xe2\\x99"},
@@ -75,7 +76,8 @@ TEST(Log, TheLogFileIsRotatedAndKeepsAFewOldFiles) {
     engine::Log::setStderr(true);
 
     for (int n = 0; n <= engine::Log::keptFiles; ++n) {
-        const std::filesystem::path f = n == 0 ? file : std::filesystem::path(file.string() + "." + std::to_string(n));
+        const std::filesystem::path f =
+            n == 0 ? file : std::filesystem::path(file.string() + "." + std::to_string(n));
         ASSERT_TRUE(std::filesystem::exists(f)) << f;
         EXPECT_LE(std::filesystem::file_size(f), engine::Log::fileLimit) << f << " grew past the limit";
     }

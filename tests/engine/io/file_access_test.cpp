@@ -94,7 +94,8 @@ TEST_F(FileAccessTest, ReadsStopAtTheirLimit) {
         EXPECT_FALSE(FileAccess::readBytes(c.path, &error, c.limit).has_value()) << c.path;
         EXPECT_NE(error.find("larger than"), std::string::npos) << c.path << ": " << error;
     }
-    EXPECT_TRUE(FileAccess::readBytes(dir.path() / "large.bin", nullptr, 5000).has_value()) << "exactly the limit";
+    EXPECT_TRUE(FileAccess::readBytes(dir.path() / "large.bin", nullptr, 5000).has_value())
+        << "exactly the limit";
 }
 
 TEST_F(FileAccessTest, ReplaceCreatesOrOverwritesAndLeavesNoTemporaryFile) {

@@ -80,7 +80,8 @@ TEST_F(SettingsRecoveryTest, ADamagedOrEmptiedStoreComesBackFromTheLastGoodCopy)
             EXPECT_TRUE(s.isPersistent()) << c.name;
             expectProgress(s, c.name);
         }
-        EXPECT_TRUE(complaints.mention("restored")) << c.name << ": the log must say so\n" << complaints.text();
+        EXPECT_TRUE(complaints.mention("restored")) << c.name << ": the log must say so\n"
+                                                    << complaints.text();
         SettingsStore reopened(dir.path());
         expectProgress(reopened, std::string(c.name) + ", reopened: the restored values are in the file");
     }
@@ -194,7 +195,8 @@ TEST_F(SettingsRecoveryTest, GamesStartedTogetherOnOneFolderAllKeepTheFile) {
             engine::Log::setStderr(false);
             SettingsStore s(dir.path());
             bool ok = s.isPersistent();
-            for (int k = 0; ok && k < 20; ++k) ok = s.setInt("game" + std::to_string(i) + "-" + std::to_string(k), k);
+            for (int k = 0; ok && k < 20; ++k)
+                ok = s.setInt("game" + std::to_string(i) + "-" + std::to_string(k), k);
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(pid);
