@@ -61,6 +61,12 @@ if [ -n "$assets" ]; then
     "$game" --headless --assets "$assets" --song "$song" --frames 3 --screenshot "$work/no/such/folder/shot.png"
   expect "a level with nobody playing shows no result" 1 "add --autoplay" \
     "$game" --headless --assets "$assets" --song "$song" --frames 0 --data-dir "$work/idle"
+  env -u SPLASHCANVAS_QUIET_LOG "$game" --headless --autoplay --assets "$assets" --song "$song" \
+    --data-dir "$work/clean" >/dev/null 2>"$work/clean.err"
+  if [ $? -eq 0 ] && ! grep -q "Resource not found\|could not be read\|could not be loaded" "$work/clean.err"; then
+    echo "ok   the built content plays a level without a missing resource"
+  else echo "FAIL the built content misses resources:"; grep "\[Error\]" "$work/clean.err" | head -5
+    failures=$((failures + 1)); fi
   if (cd "$work" && env -u SPLASHCANVAS_ASSETS "$tool" song-sheet "$song" "$work/sheet.png" >/dev/null 2>&1); then
     echo "ok   song-sheet finds the build's assets by itself"
   else echo "FAIL song-sheet without --assets"; failures=$((failures + 1)); fi
