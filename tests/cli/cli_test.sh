@@ -71,6 +71,18 @@ if [ -n "$assets" ]; then
     echo "ok   song-sheet finds the build's assets by itself"
   else echo "FAIL song-sheet without --assets"; failures=$((failures + 1)); fi
 
+  # validate on damaged content: a painting size missing, a song audio cut in half.
+  cp -r "$assets" "$work/damaged"
+  small="$(ls "$work/damaged/Resources/Paintings_Small" | head -1)"
+  rm "$work/damaged/Resources/Paintings_Small/$small"
+  audio="$work/damaged/Resources/Songs/$song.ogg"
+  head -c $(($(stat -c %s "$audio") / 2)) "$audio" >"$work/half.ogg" && mv "$work/half.ogg" "$audio"
+  expect "validate names a song audio cut in half" 1 "$song: Songs/$song: the audio is" \
+    "$tool" validate --assets "$work/damaged" --song "$song"
+  expect "validate names a missing painting size" 1 "Paintings_Small/${small%.png}" \
+    "$tool" validate --assets "$work/damaged"
+  rm -rf "$work/damaged"
+
   # Games started together on one data folder each play the song they were given.
   songs=(OdeToJoy_Beethoven_30s TwinkleTwinkle_Traditional_30s FurElise_Beethoven_30s Spring_Vivaldi_30s)
   pids=()

@@ -55,9 +55,15 @@ std::vector<std::string> contentFaults(const fs::path& assets, const app::LevelR
     std::vector<std::string> faults;
     if (!r.problem.empty()) faults.push_back(r.problem);
     faults.insert(faults.end(), r.missingResources.begin(), r.missingResources.end());
+    // A file the level already named ("Resource not found: Paintings_Small/X ...") is not named twice.
+    const auto named = [&faults](const std::string& fault) {
+        const fs::path file = fault.substr(0, fault.find(':'));
+        const std::string resource = (file.parent_path() / file.stem()).string();
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& f) { return f.find(resource) != std::string::npos; });
+    };
     for (std::string& fault : app::songAssetProblems(assets, r.song)) {
-        if (std::find(faults.begin(), faults.end(), fault) == faults.end())
-            faults.push_back(std::move(fault));
+        if (!named(fault)) faults.push_back(std::move(fault));
     }
     return faults;
 }
