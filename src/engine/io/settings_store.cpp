@@ -442,7 +442,10 @@ SettingsStore::SettingsStore(const std::filesystem::path& folder) : path_(folder
 
     OpenStatus status = OpenStatus::Ok;
     std::string why;
-    if (emptyFile) db_ = openRestored(status, why);
+    if (emptyFile) {
+        db_ = openRestored(status, why);
+        if (!db_) Log::warning(concat("Stored settings: ", path_.string(), " is empty, with no good copy to restore"));
+    }
     if (!db_) db_ = openWaiting(status, why, {});
     if (status == OpenStatus::Damaged) {
         std::string moveWhy;
