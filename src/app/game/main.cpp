@@ -12,10 +12,13 @@
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/io/folder_lock.h"
 #include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "gameplay/game_view_controller.h"
 #include "sdk/inhouse_ads/inhouse_ads_plugin.h"
 #include "sdk/video_ads/video_ad_service.h"
 
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -44,10 +48,21 @@ void addScenes(engine::Engine& engine) {
     app::addCProSampleScene(engine);
 }
 
-// The interface's text through the packaged font (or a system one), so headless frames show labels.
+// The interface's text through the packaged font (or a system one, logged), so headless frames show
+// labels.
 std::filesystem::path fontFile(const app::GameOptions& options) {
-    const auto packaged = app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
-    if (std::filesystem::exists(packaged)) return packaged;
+    return app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
+}
+
+// Why the built assets cannot be used, or empty.
+std::string missingAssets(const app::GameOptions& options) {
+    const auto assets = app::resolveAssetsDir(options.assetsDir);
+    std::error_code ec;
+    for (const char* part : {"Resources", "StreamingAssets"}) {
+        if (!std::filesystem::is_directory(assets / part, ec)) {
+            return "no built assets in " + assets.string() + " (no " + part + "/ folder; give --assets DIR)";
+        }
+    }
     return {};
 }
 
@@ -102,10 +117,16 @@ int runHeadlessScene(const app::GameOptions& options, const std::vector<app::Lev
     return 0;
 }
 
-// The level on the headless backend: --song is stored under "SONG" and "GameScene" runs (with
-// the pilot for --autoplay) until the result screen shows, or for --frames frames. Without
-// --data-dir the run keeps its progress in a temporary folder, so it leaves no trace.
+// The level on the headless backend: "GameScene" runs the --song (with the pilot for --autoplay)
+// until the result screen shows, or for --frames frames. Without --data-dir the run keeps its
+// progress in a temporary folder, so it leaves no trace. Exits 1 with one line when the asked-for
+// result was not produced: the level could not play, the result screen never showed, or a file
+// could not be written.
 int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRunOptions::FrameShot>& shots) {
+    if (const std::string missing = missingAssets(options); !missing.empty()) {
+        std::cerr << "The level could not run: " << missing << "\n";
+        return 1;
+    }
     app::LevelRunOptions run;
     run.song = options.song;
     run.autoplay = options.autoplay;
@@ -137,6 +158,15 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
               << engine::toText(report.percentCovered) << "% covered, "
               << (report.resultShown ? report.verdict : std::string("no result yet")) << " (" << report.frames
               << " frames, " << engine::toText(report.wallSeconds) << " s)\n";
+    if (!report.problem.empty()) {
+        std::cerr << "The level could not run as made: " << report.problem << "\n";
+        return 1;
+    }
+    if (options.frames == 0 && !report.resultShown) {
+        std::cerr << "The level showed no result in " << report.frames << " frames"
+                  << (options.autoplay ? "" : " (nobody played: add --autoplay)") << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -161,6 +191,14 @@ int writeFrameTimes(const std::filesystem::path& file, const engine::sdl::Backen
 
 int runWindowed(const app::GameOptions& options) {
     engine::EngineConfig config = makeConfig(options);
+    // One window per data folder: a second game would overwrite the first one's progress unseen.
+    std::string busy;
+    const auto folderLock = engine::FolderLock::acquire(config.writableFolder, busy);
+    if (!folderLock) {
+        std::cerr << "The data folder " << config.writableFolder.string() << " cannot be used: " << busy
+                  << ". Close the other game or give another --data-dir.\n";
+        return 1;
+    }
     config.headless = false;
     config.wallClock = true;
     engine::Engine engine(config);
@@ -194,8 +232,13 @@ int runWindowed(const app::GameOptions& options) {
         }
         engine.loadScene(options.scene);
     } else if (!options.song.empty()) {
+        // Stored as the menu stores a choice (a retry plays it again), and handed to the level so
+        // the first level is the one asked for whatever the store says.
         engine::StoredSettings::setString("SONG", options.song);
         engine.loadScene(app::kGameScene);
+        if (engine::GameObject* holder = engine::GameObject::find("GameViewController")) {
+            if (auto* first = holder->getComponent<GameViewController>()) first->requestedSong = options.song;
+        }
     } else {
         engine.loadScene(app::kLogoScene);
     }
@@ -232,7 +275,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the pilot play (in a window: the level of --song, then quit)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
-    cli.add_option("--frames", options.frames, "Frames to run (headless)");
+    cli.add_option("--frames", options.frames, "Frames to run (headless; 0: until the result screen)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cli.add_option("--screenshot", options.screenshot, "Write the final picture to this PNG file");
     cli.add_option("--report", options.report, "Write a JSON report to this file");
     cli.add_option("--data-dir", options.dataDir, "Writable folder");
@@ -279,6 +323,10 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const std::exception& e) {
         std::cerr << "--screenshot-after takes seconds and a file: " << e.what() << "\n";
+        return 2;
+    }
+    if (const std::string unknown = app::unknownSongMessage(options.song); !unknown.empty()) {
+        std::cerr << unknown << "\n";
         return 2;
     }
     if (options.headless) return options.scene.empty() ? runHeadless(options, shots) : runHeadlessScene(options, shots);

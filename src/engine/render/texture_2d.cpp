@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/io/file_access.h"
 #include "engine/render/jpeg_codec.h"
 #include "engine/render/packed_texture.h"
 #include "engine/render/png_codec.h"
@@ -376,17 +377,15 @@ std::optional<Texture2D> Texture2D::loadPngFromMemory(std::span<const std::uint8
 }
 
 std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::error(concat("Texture2D: cannot open PNG file ", path.string()));
+    // The largest texture we draw is far smaller; a stream without end (a device) stops here.
+    constexpr std::uint64_t kPngFileLimit = 64ull << 20;
+    std::string error;
+    const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
+    if (!bytes) {
+        Log::error(concat("Texture2D: ", error));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::error(concat("Texture2D: cannot read PNG file ", path.string()));
-        return std::nullopt;
-    }
-    return decodePng(bytes, path.string());
+    return decodePng(*bytes, path.string());
 }
 
 std::vector<std::uint8_t> Texture2D::encodeToPng() const {

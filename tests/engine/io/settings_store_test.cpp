@@ -251,6 +251,8 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
     int n = 0;
     for (const auto& c : cases) {
         ++n;
+        // With no good copy to restore (the case with one is the recovery tests' own).
+        fs::remove(dir.path() / "settings.db.backup");
         engine::FileAccess::replaceTextAtomically(file(), c.bytes);
         {
             SettingsStore s(dir.path());
