@@ -1,10 +1,12 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
+#include "app/ads/banner_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "app/pilot/scene_run.h"
+#include "app/scenes/ads_manager_demo.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
 #include "engine/backend/headless/headless_engine.h"
@@ -14,6 +16,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>
@@ -38,6 +41,7 @@ void addScenes(engine::Engine& engine) {
     app::addPlaceholderScene(engine);
     app::addGameScene(engine);
     app::addMenuScenes(engine);
+    app::addAdsManagerDemoScene(engine);
 }
 
 // The interface's text through the packaged font (or a system one), so headless frames show labels.
@@ -158,6 +162,7 @@ int runWindowed(const app::GameOptions& options) {
     engine::headless::addStandardModules(engine);
     auto& ads = engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     ads.setInteractive(true);
+    engine.addModule(std::make_unique<sdk::MediationModule>());
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -190,6 +195,7 @@ int runWindowed(const app::GameOptions& options) {
         engine.loadScene(app::kLogoScene);
     }
     app::addAdOverlay(engine);
+    app::addBannerOverlay(engine);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
     backend.run(

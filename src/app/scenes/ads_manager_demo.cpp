@@ -1,0 +1,85 @@
+#include "app/scenes/ads_manager_demo.h"
+
+#include "ads/ad_helper.h"
+#include "ads/ads_manager_demo.h"
+#include "app/scenes/scene_kit.h"
+#include "app/scenes/ui_art.h"
+#include "engine/ui/button.h"
+#include "services/user_properties_tracker.h"
+
+#include <utility>
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+struct DemoButton {
+    const char* name;
+    const char* label;
+    Color color;
+    void (AdsManagerDemo::*action)();
+};
+
+const DemoButton kButtons[] = {
+    {"Initialize", "Start ads", art::kSoftInk, &AdsManagerDemo::OnClickInitialize},
+    {"Interstitial", "Show interstitial", art::kBlue, &AdsManagerDemo::OnClickInterstitial},
+    {"RewardVideo", "Show rewarded video", art::kGreen, &AdsManagerDemo::OnClickRewardVideo},
+    {"BannerTop", "Banner at the top", art::kPurple, &AdsManagerDemo::OnClickBannerTop},
+    {"BannerBottom", "Banner at the bottom", art::kPurple, &AdsManagerDemo::OnClickBannerBottom},
+    {"HideBanner", "Hide banner", art::kPink, &AdsManagerDemo::OnClickHideBanner},
+    {"TestInterstitial", "Test interstitial", art::kOrange, &AdsManagerDemo::OnClickTestInterstitial},
+};
+
+void addButton(GameObject& parent, const DemoButton& spec, float y, AdsManagerDemo& demo) {
+    auto& back = ui::image(spec.name, parent, ui::at({0.5f, 1}, {0, y}, {560, 74}), art::sprite(art::kBarTrack),
+                           spec.color);
+    back.raycastTarget = true;
+    ui::label(std::string(spec.name) + "Label", back.gameObject(), ui::stretched(), spec.label, 32, Color::white(),
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    auto& button = back.gameObject().addComponent<engine::Button>();
+    const engine::Ref<AdsManagerDemo> target(&demo);
+    button.onClick.subscribe([target, action = spec.action] {
+        if (AdsManagerDemo* d = target.get()) (d->*action)();
+    });
+}
+
+void addServiceObjects() {
+    // The scene the game starts with holds the real ones; these take over only when it did not run.
+    GameObject& ads = GameObject::create("AdHelper");
+    ads.addComponent<Vekora::Utils::AdHelper>();
+    ads.dontDestroyOnLoad();
+    GameObject& tracker = GameObject::create("UserPropertiesTracker");
+    tracker.addComponent<UserPropertiesTracker>();
+    tracker.dontDestroyOnLoad();
+}
+
+}  // namespace
+
+void addAdsManagerDemoScene(engine::Engine& engine) {
+    engine.scenes().add(AdsManagerDemo::kSceneName, [](engine::Engine&) {
+        ui::camera(art::kCream);
+        addServiceObjects();
+        GameObject& canvas = ui::canvas("DemoCanvas");
+        ui::image("Background", canvas, ui::stretched(), nullptr, art::kCream);
+        auto& demo = canvas.addComponent<AdsManagerDemo>();
+        // Below the top banner's strip, so a banner at the top leaves the title in view.
+        ui::label("Title", canvas, ui::topStrip(205, 64), "Ads Manager Demo", 52, art::kInk,
+                  engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+        demo.statusLabel = &ui::label("Status", canvas, ui::topStrip(266, 56, 30), "", 21, art::kSoftInk);
+        float y = -368;
+        for (const DemoButton& spec : kButtons) {
+            addButton(canvas, spec, y, demo);
+            y -= 86;
+        }
+        ui::label("LastTitle", canvas, ui::topStrip(900, 30, 40), "Last callback", 22, art::kSoftInk,
+                  engine::TextAnchor::MiddleLeft, engine::FontStyle::Bold);
+        demo.callbackLabel = &ui::label("LastCallback", canvas, ui::topStrip(930, 40, 40), "", 28, art::kInk,
+                                        engine::TextAnchor::MiddleLeft, engine::FontStyle::Bold);
+        demo.historyLabel = &ui::label("History", canvas, ui::topStrip(974, 100, 40), "", 20, art::kSoftInk,
+                                       engine::TextAnchor::UpperLeft);
+    });
+}
+
+}  // namespace app
