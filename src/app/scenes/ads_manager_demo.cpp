@@ -33,7 +33,7 @@ const DemoButton kButtons[] = {
 };
 
 void addButton(GameObject& parent, const DemoButton& spec, float y, AdsManagerDemo& demo) {
-    auto& back = ui::image(spec.name, parent, ui::at({0.5f, 1}, {0, y}, {560, 74}), art::sprite(art::kBarTrack),
+    auto& back = ui::image(spec.name, parent, ui::at({0.5f, 1}, {0, y}, {560, 70}), art::sprite(art::kBarTrack),
                            spec.color);
     back.raycastTarget = true;
     ui::label(std::string(spec.name) + "Label", back.gameObject(), ui::stretched(), spec.label, 32, Color::white(),
@@ -71,13 +71,13 @@ void addAdsManagerDemoScene(engine::Engine& engine) {
         float y = -368;
         for (const DemoButton& spec : kButtons) {
             addButton(canvas, spec, y, demo);
-            y -= 86;
+            y -= 82;
         }
-        ui::label("LastTitle", canvas, ui::topStrip(900, 30, 40), "Last callback", 22, art::kSoftInk,
+        ui::label("LastTitle", canvas, ui::topStrip(912, 30, 40), "Last callback", 22, art::kSoftInk,
                   engine::TextAnchor::MiddleLeft, engine::FontStyle::Bold);
-        demo.callbackLabel = &ui::label("LastCallback", canvas, ui::topStrip(930, 40, 40), "", 28, art::kInk,
+        demo.callbackLabel = &ui::label("LastCallback", canvas, ui::topStrip(940, 40, 40), "", 28, art::kInk,
                                         engine::TextAnchor::MiddleLeft, engine::FontStyle::Bold);
-        demo.historyLabel = &ui::label("History", canvas, ui::topStrip(974, 100, 40), "", 20, art::kSoftInk,
+        demo.historyLabel = &ui::label("History", canvas, ui::topStrip(982, 100, 40), "", 20, art::kSoftInk,
                                        engine::TextAnchor::UpperLeft);
     });
 }
