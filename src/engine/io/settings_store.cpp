@@ -284,6 +284,26 @@ bool SettingsStore::isPersistent() const {
     return db_ && db_->persistent();
 }
 
+std::optional<SettingKind> SettingsStore::kindOf(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    std::optional<SettingKind> result;
+    if (!db_) return result;
+    db_->read(key, [&](Kind kind, sqlite3_stmt* /*s*/) {
+        switch (kind) {
+            case Kind::Int:
+                result = SettingKind::Int;
+                break;
+            case Kind::Float:
+                result = SettingKind::Float;
+                break;
+            case Kind::Text:
+                result = SettingKind::Text;
+                break;
+        }
+    });
+    return result;
+}
+
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex_);
     int result = defaultValue;

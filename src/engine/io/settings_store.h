@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+enum class SettingKind { Int, Float, Text };
 
 class SettingsStore final {
 public:
@@ -37,6 +40,8 @@ public:
     bool setString(std::string_view key, std::string_view value);
 
     bool hasKey(std::string_view key) const;
+    // The kind of value `key` holds; none when the key is absent (for tools that list the store).
+    std::optional<SettingKind> kindOf(std::string_view key) const;
     bool deleteKey(std::string_view key);
     bool deleteAll();
     // Every key, in byte order.

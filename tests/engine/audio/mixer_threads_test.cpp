@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
@@ -59,6 +60,9 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
         constantClip(300, 1, 22050, 0.4f), constantClip(2000, 2, 44100, -0.6f),
         constantClip(48000, 2, 48000, 0.9f), constantClip(50, 1, 96000, 1.0f)};
     Device device(mixer);
+    // The device thread is under way before the main thread starts, however busy the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device.buffers() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     std::vector<VoiceId> voices;
     for (int i = 0; i < 4000; ++i) {
         auto& clip = clips[static_cast<std::size_t>(i) % clips.size()];
