@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "services/analytic_service.h"
+#include "services/registered_instance.h"
 #include "services/user_properties_tracker.h"
 #include "utils/development.h"
 
@@ -55,11 +56,7 @@ AdHelper* AdHelper::Instance() {
 }
 
 void AdHelper::awake() {
-    if (instance && instance.get() != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    services::registerOrRemove(instance, *this);
 }
 
 void AdHelper::onDestroy() {

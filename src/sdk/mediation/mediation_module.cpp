@@ -1,11 +1,10 @@
 #include "sdk/mediation/mediation_module.h"
 
 #include "engine/core/log.h"
-#include "engine/io/json_reader.h"
+#include "sdk/settings_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace sdk {
 namespace {
@@ -48,12 +47,7 @@ MediationModule::MediationModule() : life_(std::make_shared<int>(0)) {}
 
 void MediationModule::attach(engine::Engine& engine) {
     engine_ = &engine;
-    const auto file = engine.config().writableFolder / kSettingsFile;
-    std::error_code ec;
-    if (engine.config().writableFolder.empty() || !std::filesystem::exists(file, ec)) return;
-    const auto result = engine::JsonReader::fillFromFile(file, settings_);
-    if (!result.ok) engine::Log::warning(engine::concat(kSettingsFile, ": ", result.error));
-    for (const auto& line : result.mismatches) engine::Log::warning(engine::concat(kSettingsFile, ": ", line));
+    readSettingsFile(engine, kSettingsFile, settings_);
     for (const auto& line : settings_.problems()) engine::Log::warning(engine::concat(kSettingsFile, ": ", line));
 }
 
