@@ -102,8 +102,11 @@ TEST_F(AdsManagerDemoTest, TheLogoScenesOrchestratorSurvivesAndServesTheDemo) {
     frames(1);
     EXPECT_EQ(AdHelper::Instance(), fromLogo) << "kept across the scene change";
     openDemo();
-    EXPECT_EQ(AdHelper::Instance(), fromLogo) << "the demo's own orchestrator stood down";
+    EXPECT_EQ(AdHelper::Instance(), fromLogo) << "the demo uses the logo scene's orchestrator";
     EXPECT_TRUE(fromLogo->Initialized());
+    int orchestrators = 0;
+    for (GameObject* object : engine().world().allObjects()) orchestrators += object->getComponent<AdHelper>() ? 1 : 0;
+    EXPECT_EQ(orchestrators, 1) << "the demo added none of its own";
 }
 
 TEST(AdsManagerDemoRun, AHeadlessRunToursEveryRequest) {

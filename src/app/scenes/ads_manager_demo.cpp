@@ -45,22 +45,31 @@ void addButton(GameObject& parent, const DemoButton& spec, float y, AdsManagerDe
     });
 }
 
-void addServiceObjects() {
-    // The scene the game starts with holds the real ones; these take over only when it did not run.
-    GameObject& ads = GameObject::create("AdHelper");
-    ads.addComponent<Vekora::Utils::AdHelper>();
-    ads.dontDestroyOnLoad();
-    GameObject& tracker = GameObject::create("UserPropertiesTracker");
-    tracker.addComponent<UserPropertiesTracker>();
-    tracker.dontDestroyOnLoad();
+// Whether a T lives already (a survivor of the scene the game started with).
+template <typename T>
+bool exists(engine::Engine& engine) {
+    for (GameObject* object : engine.world().allObjects()) {
+        if (object->getComponent<T>()) return true;
+    }
+    return false;
+}
+
+// The scene the game starts with holds the real ones; these stand in only when it did not run.
+template <typename T>
+void addSurvivorUnlessThere(engine::Engine& engine, const char* name) {
+    if (exists<T>(engine)) return;
+    GameObject& object = GameObject::create(name);
+    object.addComponent<T>();
+    object.dontDestroyOnLoad();
 }
 
 }  // namespace
 
 void addAdsManagerDemoScene(engine::Engine& engine) {
-    engine.scenes().add(AdsManagerDemo::kSceneName, [](engine::Engine&) {
+    engine.scenes().add(AdsManagerDemo::kSceneName, [](engine::Engine& running) {
         ui::camera(art::kCream);
-        addServiceObjects();
+        addSurvivorUnlessThere<Vekora::Utils::AdHelper>(running, "AdHelper");
+        addSurvivorUnlessThere<UserPropertiesTracker>(running, "UserPropertiesTracker");
         GameObject& canvas = ui::canvas("DemoCanvas");
         ui::image("Background", canvas, ui::stretched(), nullptr, art::kCream);
         auto& demo = canvas.addComponent<AdsManagerDemo>();
