@@ -490,6 +490,11 @@ void AdHelper::Send(const std::string& name, const engine::ParameterMap* paramet
     AnalyticService::Instance().LogEvent(name, parameters, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 }
 
+void AdHelper::SendClickType(const std::string& name, ClickShowAdsType type) {
+    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
+    Send(name, &parameters);
+}
+
 void AdHelper::EventFullAds_Enter() {
     Send("fullads_enter");
 }
@@ -517,14 +522,12 @@ void AdHelper::EventFullAds_User_All_Show() {
 }
 
 void AdHelper::EventFullAds_Show(ClickShowAdsType type) {
-    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
-    Send("fullads_show", &parameters);
+    SendClickType("fullads_show", type);
     Bump(&UserPropertiesTracker::AddInterstitialShowCount);
 }
 
 void AdHelper::EventFullAds_Finish(ClickShowAdsType type) {
-    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
-    Send("fullads_finish", &parameters);
+    SendClickType("fullads_finish", type);
     Bump(&UserPropertiesTracker::AddInterstitialFinishCount);
 }
 
@@ -542,11 +545,15 @@ void AdHelper::EventVideoAds_Click(RewardType type) {
     Bump(&UserPropertiesTracker::AddRewardVideoClickCount);
 }
 
-void AdHelper::EventVideoAds_Show(RewardType type, ClickShowAdsType clickType) {
+void AdHelper::SendWithOwnMap(const std::string& name, RewardType type, ClickShowAdsType clickType) {
     allParamsDics.clear();
     allParamsDics.set("reward", ConvertTypeReward(type));
     allParamsDics.set("ClickType", ConvertTypeClick(clickType));
-    Send("videoads_show", &allParamsDics);
+    Send(name, &allParamsDics);
+}
+
+void AdHelper::EventVideoAds_Show(RewardType type, ClickShowAdsType clickType) {
+    SendWithOwnMap("videoads_show", type, clickType);
     Bump(&UserPropertiesTracker::AddRewardVideoShowCount);
 }
 
@@ -555,10 +562,7 @@ void AdHelper::EventVideoAds_End() {
 }
 
 void AdHelper::EventVideoAds_Finish(RewardType type, ClickShowAdsType clickType) {
-    allParamsDics.clear();
-    allParamsDics.set("reward", ConvertTypeReward(type));
-    allParamsDics.set("ClickType", ConvertTypeClick(clickType));
-    Send("videoads_finish", &allParamsDics);
+    SendWithOwnMap("videoads_finish", type, clickType);
     Bump(&UserPropertiesTracker::AddRewardVideoFinishCount);
 }
 
