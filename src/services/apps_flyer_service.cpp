@@ -23,6 +23,10 @@ AppsFlyerService* AppsFlyerService::Instance() {
     return services::registeredOrNone(instance);
 }
 
+void AppsFlyerService::start() {
+    services::keepIfRegistered(instance, *this);
+}
+
 void AppsFlyerService::awake() {
     services::registerOrRemove(instance, *this);
 }

@@ -3,6 +3,7 @@
 // the same error line for every such service.
 #pragma once
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -28,6 +29,12 @@ bool registerOrRemove(engine::Ref<T>& instance, T& self) {
     }
     instance = &self;
     return true;
+}
+
+// The registered object outlives scene changes (called from its start).
+template <typename T>
+void keepIfRegistered(const engine::Ref<T>& instance, T& self) {
+    if (instance.get() == &self) self.gameObject().dontDestroyOnLoad();
 }
 
 }  // namespace services

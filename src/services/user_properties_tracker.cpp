@@ -19,6 +19,10 @@ UserPropertiesTracker* UserPropertiesTracker::Instance() {
     return services::registeredOrNone(instance);
 }
 
+void UserPropertiesTracker::start() {
+    services::keepIfRegistered(instance, *this);
+}
+
 void UserPropertiesTracker::awake() {
     if (!services::registerOrRemove(instance, *this)) return;
     for (const char* key : propertyKeys) keyMap[key] = key;

@@ -1,6 +1,7 @@
 #include "services/analytic_service.h"
 #include "services/firebase_manager.h"
 #include "services_fixture.h"
+#include "support/http_test_server.h"
 #include "utils/development.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST_F(FirebaseManagerThreadsTest, RemoteValuesDocumentLocations) {
         {"missing.json", true},  // no values set on the server yet
         {"../values.json", false},
         {(writableFolder() / "values.json").string(), false},
-        {"http://127.0.0.1:9/values.json", false},
+        {"http://127.0.0.1:" + std::to_string(sctest::HttpTestServer::closedPort()) + "/values.json", false},
     };
     for (const auto& c : cases) {
         script([&](auto& s) { s.remoteValuesDocument = c.location; });
@@ -196,7 +197,28 @@ TEST_F(FirebaseManagerThreadsTest, RemoteValuesDocumentLocations) {
         ASSERT_TRUE(toldFetch()) << c.location;
         EXPECT_EQ(*fetchResult, c.told) << c.location;
     }
-    EXPECT_TRUE(anyLogContains("remote values document http://127.0.0.1:9/values.json could not be read"));
+    EXPECT_TRUE(anyLogContains("/values.json could not be read"));
+}
+
+TEST_F(FirebaseManagerThreadsTest, RemoteValuesOverHttp) {
+    sctest::HttpTestServer server;
+    server.route("/values.json", sctest::HttpTestServer::Reply().withBody(R"({"k": "over http"})"));
+    server.route("/gone.json", sctest::HttpTestServer::Reply().withStatus(404).withBody("not here"));
+    struct Case {
+        std::string path;
+        bool told;
+        std::string value;
+    };
+    const Case cases[] = {{"/values.json", true, "over http"}, {"/gone.json", false, "over http"}};
+    for (const auto& c : cases) {
+        script([&](auto& s) { s.remoteValuesDocument = server.url(c.path); });
+        fetchResult.reset();
+        FirebaseManager::Instance().FetchRemoteDataData();
+        ASSERT_TRUE(toldFetch()) << c.path;
+        EXPECT_EQ(*fetchResult, c.told) << c.path;
+        EXPECT_EQ(FirebaseManager::Instance().GetStringValueRemoteConfig("k"), c.value) << c.path;
+        EXPECT_EQ(server.hits(c.path), 1) << c.path;
+    }
 }
 
 TEST_F(FirebaseManagerThreadsTest, TokenAndScriptedMessagesArriveOnTheWorkerThread) {

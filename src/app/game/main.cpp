@@ -1,12 +1,14 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
 #include "app/ads/banner_overlay.h"
+#include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "app/pilot/scene_run.h"
 #include "app/scenes/ads_manager_demo.h"
+#include "app/scenes/cpro_sample.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
 #include "engine/backend/headless/headless_engine.h"
@@ -16,6 +18,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "sdk/inhouse_ads/inhouse_ads_plugin.h"
 #include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
@@ -42,6 +45,7 @@ void addScenes(engine::Engine& engine) {
     app::addGameScene(engine);
     app::addMenuScenes(engine);
     app::addAdsManagerDemoScene(engine);
+    app::addCProSampleScene(engine);
 }
 
 // The interface's text through the packaged font (or a system one), so headless frames show labels.
@@ -76,7 +80,12 @@ int runHeadlessScene(const app::GameOptions& options, const std::vector<app::Lev
     run.frameShots = shots;
     run.addScenes = addScenes;
     std::unique_ptr<engine::sdl::TextRenderer> text;
-    if (!shots.empty() || !options.screenshot.empty()) run.prepare = textPreparation(options, text);
+    std::function<void(engine::Engine&)> prepareText;
+    if (!shots.empty() || !options.screenshot.empty()) prepareText = textPreparation(options, text);
+    run.prepare = [prepareText](engine::Engine& e) {
+        if (prepareText) prepareText(e);
+        app::addPromotionOverlay(e);
+    };
     app::SceneRunReport report;
     try {
         report = app::runScene(run);
@@ -163,6 +172,7 @@ int runWindowed(const app::GameOptions& options) {
     auto& ads = engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     ads.setInteractive(true);
     engine.addModule(std::make_unique<sdk::MediationModule>());
+    engine.addModule(std::make_unique<sdk::InHouseAdsPlugin>()).setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -196,6 +206,7 @@ int runWindowed(const app::GameOptions& options) {
     }
     app::addAdOverlay(engine);
     app::addBannerOverlay(engine);
+    app::addPromotionOverlay(engine);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
     backend.run(

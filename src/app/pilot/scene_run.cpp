@@ -8,6 +8,7 @@
 #include "engine/render/render_module.h"
 #include "app/ads/ad_overlay.h"
 #include "app/ads/banner_overlay.h"
+#include "sdk/inhouse_ads/inhouse_ads_plugin.h"
 #include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
@@ -63,6 +64,7 @@ SceneRunReport runScene(const SceneRunOptions& options) {
         auto engine = engine::headless::makeEngine(headlessLevelConfig(options.assetsDir, writable, options.seed));
         if (!engine->findModule<sdk::VideoAdsModule>()) engine->addModule(std::make_unique<sdk::VideoAdsModule>());
         if (!engine->findModule<sdk::MediationModule>()) engine->addModule(std::make_unique<sdk::MediationModule>());
+        if (!engine->findModule<sdk::InHouseAdsPlugin>()) engine->addModule(std::make_unique<sdk::InHouseAdsPlugin>());
         if (options.addScenes) options.addScenes(*engine);
         if (!engine->scenes().contains(options.scene)) {
             report.error = "Unknown scene \"" + options.scene + "\"; the scenes are: " + knownScenes(engine->scenes());

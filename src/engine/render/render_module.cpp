@@ -30,11 +30,9 @@ void RenderModule::renderFrame(RenderTarget& target) {
     rasterizer_.finish(target);
 }
 
-namespace {
-
 // The cores this process may run on: fewer than the machine has when it is confined (a
 // container, taskset), and more drawing threads than that only wait on each other.
-int usableCores() {
+int RenderModule::usableCores() {
 #if defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -45,14 +43,15 @@ int usableCores() {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-}  // namespace
+int RenderModule::windowDrawingThreads(int cores) {
+    // An unknown count (0) is taken as the two cores a player's machine has at least. One
+    // thread more than the cores, so that a thread the window server or the system preempts
+    // does not hold the frame up while the others wait.
+    return std::clamp((cores <= 0 ? 2 : cores) + 1, 2, 4);
+}
 
 void RenderModule::setDrawsWindow(bool window) {
-    // An unknown count (0) is taken as the two cores a player's machine has at least.
-    const int cores = usableCores();
-    // One thread more than the cores, so that a thread the window server or the system
-    // preempts does not hold the frame up while the others wait.
-    rasterizer_.setThreadCount(window ? std::clamp((cores == 0 ? 2 : cores) + 1, 2, 4) : 1);
+    rasterizer_.setThreadCount(window ? windowDrawingThreads(usableCores()) : 1);
 }
 
 std::vector<DrawItem> RenderModule::collect(const Camera& camera) {

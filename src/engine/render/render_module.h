@@ -37,6 +37,10 @@ public:
     // cores (2 to 4); otherwise (tests, screenshots) it draws on the calling thread. The pixels
     // are the same either way.
     void setDrawsWindow(bool window);
+    // The drawing threads of a window on `cores` usable cores, and the cores this process may use
+    // (its affinity, so confinement by taskset or a container counts).
+    static int windowDrawingThreads(int cores);
+    static int usableCores();
 
     // While an overlay covers the whole frame with opaque pixels (a full-screen advertisement),
     // the scene behind it is not drawn: frames show the overlays on the cleared target.

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/render/jpeg_codec.h"
 #include "engine/render/packed_texture.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture_sampler.h"
@@ -339,12 +340,27 @@ std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> byte
         Log::error(concat("Texture2D: cannot decode PNG ", source, " (", error, ")"));
         return std::nullopt;
     }
-    Texture2D texture(image->width, image->height, TextureFormat::RGBA32);
-    const int w = image->width;
-    const int h = image->height;
+    return fromImage(*image);
+}
+
+std::optional<Texture2D> Texture2D::loadImageFromMemory(std::span<const std::uint8_t> bytes) {
+    if (!jpeg::looksLikeJpeg(bytes)) return decodePng(bytes, "from memory");
+    std::string error;
+    std::optional<png::Image8> image = jpeg::decode(bytes, error);
+    if (!image) {
+        Log::error(concat("Texture2D: cannot decode JPEG from memory (", error, ")"));
+        return std::nullopt;
+    }
+    return fromImage(*image);
+}
+
+Texture2D Texture2D::fromImage(const png::Image8& image) {
+    Texture2D texture(image.width, image.height, TextureFormat::RGBA32);
+    const int w = image.width;
+    const int h = image.height;
     for (int y = 0; y < h; ++y) {
-        // PNG rows run top to bottom; ours start at the bottom.
-        const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+        // Decoded rows run top to bottom; ours start at the bottom.
+        const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
         Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;

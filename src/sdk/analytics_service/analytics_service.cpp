@@ -216,8 +216,7 @@ void AnalyticsServiceModule::attach(engine::Engine& engine) {
 }
 
 AnalyticsServiceModule& AnalyticsServiceModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<AnalyticsServiceModule>()) return *module;
-    return engine.addModule(std::make_unique<AnalyticsServiceModule>());
+    return engine.findOrAddModule<AnalyticsServiceModule>();
 }
 
 AnalyticsServiceSettings AnalyticsServiceModule::settings() const {

@@ -108,8 +108,7 @@ int AttributionModule::launchReports() const {
 }
 
 AttributionModule& AttributionModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<AttributionModule>()) return *module;
-    return engine.addModule(std::make_unique<AttributionModule>());
+    return engine.findOrAddModule<AttributionModule>();
 }
 
 AttributionModule& Attribution::module() {

@@ -61,8 +61,7 @@ std::size_t EngineAnalyticsModule::eventCount() const {
 }
 
 EngineAnalyticsModule& EngineAnalyticsModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<EngineAnalyticsModule>()) return *module;
-    return engine.addModule(std::make_unique<EngineAnalyticsModule>());
+    return engine.findOrAddModule<EngineAnalyticsModule>();
 }
 
 AnalyticsResult EngineAnalytics::CustomEvent(const std::string& name, const engine::ParameterMap* parameters) {

@@ -35,6 +35,16 @@ public:
     }
     long buffers() const { return buffers_; }
     long badSamples() const { return bad_; }
+    // Waits until the device thread has mixed more than `count` buffers; the bound is only a
+    // guard against a hang, far beyond any scheduler's delay.
+    bool waitForMoreThan(long count) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (buffers_ <= count) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
 
 private:
     void run(Mixer& mixer) {
@@ -60,11 +70,15 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
         constantClip(300, 1, 22050, 0.4f), constantClip(2000, 2, 44100, -0.6f),
         constantClip(48000, 2, 48000, 0.9f), constantClip(50, 1, 96000, 1.0f)};
     Device device(mixer);
-    // The device thread is under way before the main thread starts, however busy the machine.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (device.buffers() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     std::vector<VoiceId> voices;
+    long mixedBefore = 0;
     for (int i = 0; i < 4000; ++i) {
+        // Every few hundred steps the main thread lets the device mix at least one buffer, so
+        // the two threads truly interleave however the scheduler runs them.
+        if (i % 500 == 0) {
+            ASSERT_TRUE(device.waitForMoreThan(mixedBefore)) << "the device thread mixes while the main thread works";
+            mixedBefore = device.buffers();
+        }
         auto& clip = clips[static_cast<std::size_t>(i) % clips.size()];
         voices.push_back(mixer.play(clip, 0.5f + 0.1f * static_cast<float>(i % 5), i % 3 == 0));
         if (i % 7 == 0)
@@ -110,7 +124,7 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
     mixer.stopAll();
     device.finish();
     EXPECT_EQ(mixer.voiceCount(), 0);
-    EXPECT_GT(device.buffers(), 0) << "the device thread mixed while the main thread worked";
+    EXPECT_GE(device.buffers(), 8) << "the device thread mixed at every checkpoint of the main thread's work";
     EXPECT_EQ(device.badSamples(), 0) << "every mixed sample within [-1, 1]";
 }
 

@@ -94,10 +94,19 @@ TEST_F(DisplayFrameTest, AMeshThatMovesIsDrawnWhereItIsNow) {
     EXPECT_EQ(back.pixel(60, 80), before.pixel(60, 80)) << "and is drawn there again when it returns";
 }
 
-TEST_F(DisplayFrameTest, AWindowGetsUpToFourThreadsAndHeadlessOne) {
-    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+TEST_F(DisplayFrameTest, AWindowGetsOneThreadMoreThanItsCoresAndHeadlessOne) {
+    struct Case {
+        int cores;
+        int threads;
+    };
+    // An unknown count (0) counts as two cores; at least 2 threads, at most 4.
+    for (const Case c : {Case{0, 3}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{4, 4}, Case{64, 4}}) {
+        EXPECT_EQ(engine::RenderModule::windowDrawingThreads(c.cores), c.threads) << c.cores << " cores";
+    }
     render().setDrawsWindow(true);
-    EXPECT_EQ(render().rasterizer().threadCount(), std::clamp(cores == 0 ? 2 : cores, 1, 4));
+    EXPECT_EQ(render().rasterizer().threadCount(),
+              engine::RenderModule::windowDrawingThreads(engine::RenderModule::usableCores()))
+        << "a window counts the cores this process may use";
     render().setDrawsWindow(false);
     EXPECT_EQ(render().rasterizer().threadCount(), 1) << "tests and screenshots draw on the calling thread";
 }
