@@ -32,15 +32,15 @@ const DemoButton kButtons[] = {
     {"TestInterstitial", "Test interstitial", art::kOrange, &AdsManagerDemo::OnClickTestInterstitial},
 };
 
-void addButton(GameObject& parent, const DemoButton& spec, float y, AdsManagerDemo& demo) {
-    auto& back = ui::image(spec.name, parent, ui::at({0.5f, 1}, {0, y}, {560, 70}), art::sprite(art::kBarTrack),
-                           spec.color);
+void addButton(GameObject& parent, const DemoButton& entry, float y, AdsManagerDemo& demo) {
+    auto& back = ui::image(entry.name, parent, ui::at({0.5f, 1}, {0, y}, {560, 70}), art::sprite(art::kBarTrack),
+                           entry.color);
     back.raycastTarget = true;
-    ui::label(std::string(spec.name) + "Label", back.gameObject(), ui::stretched(), spec.label, 32, Color::white(),
+    ui::label(std::string(entry.name) + "Label", back.gameObject(), ui::stretched(), entry.label, 32, Color::white(),
               engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
     auto& button = back.gameObject().addComponent<engine::Button>();
     const engine::Ref<AdsManagerDemo> target(&demo);
-    button.onClick.subscribe([target, action = spec.action] {
+    button.onClick.subscribe([target, action = entry.action] {
         if (AdsManagerDemo* d = target.get()) (d->*action)();
     });
 }
@@ -78,8 +78,8 @@ void addAdsManagerDemoScene(engine::Engine& engine) {
                   engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
         demo.statusLabel = &ui::label("Status", canvas, ui::topStrip(266, 56, 30), "", 21, art::kSoftInk);
         float y = -368;
-        for (const DemoButton& spec : kButtons) {
-            addButton(canvas, spec, y, demo);
+        for (const DemoButton& entry : kButtons) {
+            addButton(canvas, entry, y, demo);
             y -= 82;
         }
         ui::label("LastTitle", canvas, ui::topStrip(912, 30, 40), "Last callback", 22, art::kSoftInk,
