@@ -1,11 +1,13 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
+#include "app/ads/banner_overlay.h"
 #include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "app/pilot/scene_run.h"
+#include "app/scenes/ads_manager_demo.h"
 #include "app/scenes/cpro_sample.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/ui_module.h"
 #include "gameplay/game_view_controller.h"
 #include "sdk/inhouse_ads/inhouse_ads_plugin.h"
+#include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>
@@ -45,6 +48,7 @@ void addScenes(engine::Engine& engine) {
     app::addPlaceholderScene(engine);
     app::addGameScene(engine);
     app::addMenuScenes(engine);
+    app::addAdsManagerDemoScene(engine);
     app::addCProSampleScene(engine);
 }
 
@@ -205,6 +209,7 @@ int runWindowed(const app::GameOptions& options) {
     engine::headless::addStandardModules(engine);
     auto& ads = engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     ads.setInteractive(true);
+    engine.addModule(std::make_unique<sdk::MediationModule>());
     engine.addModule(std::make_unique<sdk::InHouseAdsPlugin>()).setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
@@ -243,6 +248,7 @@ int runWindowed(const app::GameOptions& options) {
         engine.loadScene(app::kLogoScene);
     }
     app::addAdOverlay(engine);
+    app::addBannerOverlay(engine);
     app::addPromotionOverlay(engine);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
