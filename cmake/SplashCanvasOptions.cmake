@@ -39,4 +39,10 @@ endfunction()
 # Fuzz builds instrument every library for coverage; only the fuzz programs link the driver.
 if(SC_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Clang 14 cannot emit UBSan's function-type check for the pieces of a coroutine that coverage
+  # places in sections of their own ("Cannot represent a difference across sections"); the check
+  # guards calls through cast function pointers, which none of our code makes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND "undefined" IN_LIST SC_SANITIZE)
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()

@@ -17,6 +17,7 @@ ALLOWED = {
     "gameplay/assets": {"engine", "gameplay/assets"},
     "gameplay": {"engine", "gameplay", "gameplay/assets", "frontend/catalog", "songcontent", "sdk", "utils"},
     "frontend": {"engine", "frontend", "frontend/catalog", "gameplay/assets", "sdk", "utils"},
+    "ads/cross_promotion": {"engine", "ads/cross_promotion", "sdk", "utils"},  # a leaf of its own
     "ads": {"engine", "ads", "services", "sdk", "utils"},
     "services": {"engine", "ads", "services", "sdk", "utils"},
     "console": {"engine", "console", "ads", "services", "sdk", "utils"},

@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   fluidsynth fluid-soundfont-gm libfluidsynth-dev
   xvfb xauth xdotool x11-apps
+  libcpp-httplib-dev libturbojpeg0-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "services/analytic_service.h"
+#include "services/registered_instance.h"
 #include "services/user_properties_tracker.h"
 #include "utils/development.h"
 
@@ -55,11 +56,7 @@ AdHelper* AdHelper::Instance() {
 }
 
 void AdHelper::awake() {
-    if (instance && instance.get() != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    services::registerOrRemove(instance, *this);
 }
 
 void AdHelper::onDestroy() {
@@ -493,6 +490,11 @@ void AdHelper::Send(const std::string& name, const engine::ParameterMap* paramet
     AnalyticService::Instance().LogEvent(name, parameters, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 }
 
+void AdHelper::SendClickType(const std::string& name, ClickShowAdsType type) {
+    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
+    Send(name, &parameters);
+}
+
 void AdHelper::EventFullAds_Enter() {
     Send("fullads_enter");
 }
@@ -520,14 +522,12 @@ void AdHelper::EventFullAds_User_All_Show() {
 }
 
 void AdHelper::EventFullAds_Show(ClickShowAdsType type) {
-    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
-    Send("fullads_show", &parameters);
+    SendClickType("fullads_show", type);
     Bump(&UserPropertiesTracker::AddInterstitialShowCount);
 }
 
 void AdHelper::EventFullAds_Finish(ClickShowAdsType type) {
-    const engine::ParameterMap parameters{{"ClickType", ConvertTypeClick(type)}};
-    Send("fullads_finish", &parameters);
+    SendClickType("fullads_finish", type);
     Bump(&UserPropertiesTracker::AddInterstitialFinishCount);
 }
 
@@ -545,11 +545,15 @@ void AdHelper::EventVideoAds_Click(RewardType type) {
     Bump(&UserPropertiesTracker::AddRewardVideoClickCount);
 }
 
-void AdHelper::EventVideoAds_Show(RewardType type, ClickShowAdsType clickType) {
+void AdHelper::SendWithOwnMap(const std::string& name, RewardType type, ClickShowAdsType clickType) {
     allParamsDics.clear();
     allParamsDics.set("reward", ConvertTypeReward(type));
     allParamsDics.set("ClickType", ConvertTypeClick(clickType));
-    Send("videoads_show", &allParamsDics);
+    Send(name, &allParamsDics);
+}
+
+void AdHelper::EventVideoAds_Show(RewardType type, ClickShowAdsType clickType) {
+    SendWithOwnMap("videoads_show", type, clickType);
     Bump(&UserPropertiesTracker::AddRewardVideoShowCount);
 }
 
@@ -558,10 +562,7 @@ void AdHelper::EventVideoAds_End() {
 }
 
 void AdHelper::EventVideoAds_Finish(RewardType type, ClickShowAdsType clickType) {
-    allParamsDics.clear();
-    allParamsDics.set("reward", ConvertTypeReward(type));
-    allParamsDics.set("ClickType", ConvertTypeClick(clickType));
-    Send("videoads_finish", &allParamsDics);
+    SendWithOwnMap("videoads_finish", type, clickType);
     Bump(&UserPropertiesTracker::AddRewardVideoFinishCount);
 }
 

@@ -154,6 +154,9 @@ private:
     void OnBannerAdLoadFailed();
 
     void Send(const std::string& name, const engine::ParameterMap* parameters = nullptr);
+    void SendClickType(const std::string& name, ClickShowAdsType type);
+    // "reward" and "ClickType" in the map kept for these events.
+    void SendWithOwnMap(const std::string& name, RewardType type, ClickShowAdsType clickType);
     // Calls the provider, keeping anything it raises from crossing into the orchestrator.
     void Guard(AdsProvider& provider, const char* operation, const std::function<void()>& call) const;
     bool AskGuarded(const AdsProvider& provider, const char* operation, const std::function<bool()>& ask) const;

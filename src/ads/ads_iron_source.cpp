@@ -21,6 +21,14 @@ std::string ErrorText(const sdk::MediationError& error) {
     return engine::concat(error.code, ", description : ", error.description);
 }
 
+// A notification that needs only its log line and the matching provider event.
+auto Relay(const char* line, AdsProvider::Signal& signal) {
+    return [line, &signal] {
+        Log(line);
+        signal.raise();
+    };
+}
+
 sdk::MediationBannerDock DockOf(AdsBannerPosition position) {
     return position == AdsBannerPosition::TOP ? sdk::MediationBannerDock::Top : sdk::MediationBannerDock::Bottom;
 }
@@ -114,62 +122,41 @@ void AdsIronSource::SubscribeInterstitialEvents() {
     auto& e = m.interstitialEvents();
     Listen(e.onAdReady, [this] { InterstitialReady(); });
     Listen(e.onAdLoadFailed, [this](const sdk::MediationError& error) { InterstitialLoadFailed(error); });
-    Listen(e.onAdShowSucceeded, [this] {
-        Log("Ads - IronSource interstitial shown");
-        OnInterstitialShowSuccess.raise();
-    });
+    Listen(e.onAdShowSucceeded, Relay("Ads - IronSource interstitial shown", OnInterstitialShowSuccess));
     Listen(e.onAdShowFailed, [this](const sdk::MediationError& error) { InterstitialShowFailed(error); });
-    Listen(e.onAdClicked, [this] {
-        Log("Ads - IronSource interstitial clicked");
-        OnInterstitialClicked.raise();
-    });
+    Listen(e.onAdClicked, Relay("Ads - IronSource interstitial clicked", OnInterstitialClicked));
     Listen(e.onAdOpened, [] { Log("Ads - IronSource interstitial opened"); });
     Listen(e.onAdClosed, [this] { InterstitialClosed(); });
-    Listen(e.onAdRewarded, [this] {
-        Log("Ads - IronSource interstitial rewarded");
-        OnInterstitialRewareded.raise();
-    });
+    Listen(e.onAdRewarded, Relay("Ads - IronSource interstitial rewarded", OnInterstitialRewareded));
 }
 
 void AdsIronSource::SubscribeBannerEvents() {
     auto& m = MediationSdk::module();
     sdkLifetime_ = m.lifetime();
     auto& e = m.bannerEvents();
-    auto relay = [](const char* line, Signal& signal) {
-        return [line, &signal] {
-            Log(line);
-            signal.raise();
-        };
-    };
-    Listen(e.onAdLoaded, relay("Ads - IronSource banner loaded", OnBannerAdLoaded));
+    Listen(e.onAdLoaded, Relay("Ads - IronSource banner loaded", OnBannerAdLoaded));
     Listen(e.onAdLoadFailed, [this](const sdk::MediationError&) {
         Log("Ads - IronSource banner loaded fail");
         OnBannerAdLoadFailed.raise();
     });
-    Listen(e.onAdClicked, relay("Ads - IronSource banner click", OnBannerAdClicked));
-    Listen(e.onAdLeftApplication, relay("Ads - IronSource banner left", OnBannerAdLeftApplication));
-    Listen(e.onAdScreenDismissed, relay("Ads - IronSource banner dissmiss", OnBannerAdScreenDismissed));
-    Listen(e.onAdScreenPresented, relay("Ads - IronSource banner present", OnBannerAdScreenPresented));
+    Listen(e.onAdClicked, Relay("Ads - IronSource banner click", OnBannerAdClicked));
+    Listen(e.onAdLeftApplication, Relay("Ads - IronSource banner left", OnBannerAdLeftApplication));
+    Listen(e.onAdScreenDismissed, Relay("Ads - IronSource banner dissmiss", OnBannerAdScreenDismissed));
+    Listen(e.onAdScreenPresented, Relay("Ads - IronSource banner present", OnBannerAdScreenPresented));
 }
 
 void AdsIronSource::SubscribeRewardVideoEvents() {
     auto& m = MediationSdk::module();
     sdkLifetime_ = m.lifetime();
     auto& e = m.rewardedVideoEvents();
-    auto relay = [](const char* line, Signal& signal) {
-        return [line, &signal] {
-            Log(line);
-            signal.raise();
-        };
-    };
-    Listen(e.onAdOpened, relay("Ads - IronSource rewarded video opened", OnRewardVideoOpened));
-    Listen(e.onAdClosed, relay("Ads - IronSource rewarded video closed", OnRewardVideoClosed));
+    Listen(e.onAdOpened, Relay("Ads - IronSource rewarded video opened", OnRewardVideoOpened));
+    Listen(e.onAdClosed, Relay("Ads - IronSource rewarded video closed", OnRewardVideoClosed));
     Listen(e.onAvailabilityChanged, [this](bool available) {
         Log("Ads - IronSource rewarded video ready = " + engine::toText(available));
         OnRewardedVideoAvailabilityChanged.raise();
     });
-    Listen(e.onAdStarted, relay("Ads - IronSource rewarded video started", OnRewardedVideoAdStarted));
-    Listen(e.onAdEnded, relay("Ads - IronSource rewarded video ended", OnRewardedVideoAdEnded));
+    Listen(e.onAdStarted, Relay("Ads - IronSource rewarded video started", OnRewardedVideoAdStarted));
+    Listen(e.onAdEnded, Relay("Ads - IronSource rewarded video ended", OnRewardedVideoAdEnded));
     Listen(e.onAdRewarded, [this](const sdk::MediationPlacement& placement) {
         Log(engine::concat("Ads - IronSource rewarded video rewarded: amount = ", placement.rewardAmount,
                            " name = ", placement.rewardName));

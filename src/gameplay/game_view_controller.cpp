@@ -165,15 +165,27 @@ void GameViewController::setupAdvertising() {
 
 void GameViewController::loadSong() {
     const std::string fallback = SongsList::getSongAt(kDefaultSongIndex);
-    songName = engine::StoredSettings::getString(kSongKey, fallback);
+    songName = requestedSong.empty() ? engine::StoredSettings::getString(kSongKey, fallback) : requestedSong;
     if (SongsList::getIndexFromName(songName) < 0) {
-        engine::Log::warning(engine::concat("Stored song '", cutForLog(songName),
-                                            "' is not in the catalog; playing ", fallback));
+        engine::Log::warning(engine::concat(requestedSong.empty() ? "Stored song '" : "Requested song '",
+                                            cutForLog(songName), "' is not in the catalog; playing ",
+                                            fallback));
         songName = fallback;
     }
     if (engine::AudioSource* music = musicSource.get()) {
-        music->clip = engine::AudioModule::loadClip("Songs/" + songName);
+        const std::string path = "Songs/" + songName;
+        music->clip = engine::AudioModule::loadClip(path);
+        // The lookup has logged why; the level says what it does about it.
+        if (!music->clip) {
+            noteContentProblem(engine::concat("the song audio ", path, " could not be loaded"));
+            engine::Log::error(engine::concat("Song audio could not be loaded: ", path,
+                                              "; the level ends at the first touch with nothing played"));
+        }
     }
+}
+
+void GameViewController::noteContentProblem(std::string problem) {
+    if (contentProblem.empty()) contentProblem = std::move(problem);
 }
 
 void GameViewController::setupNextSongButton() {
@@ -225,6 +237,8 @@ void GameViewController::loadPainting() {
     GameObject* shown = mainImage.get();
     auto* renderer = shown ? shown->getComponent<engine::SpriteRenderer>() : nullptr;
     const auto painting = engine::TextureResources::loadTexture("Paintings/" + imageName);
+    if (!painting)
+        noteContentProblem(engine::concat("the painting Paintings/", imageName, " could not be loaded"));
     if (renderer && painting) renderer->sprite = wholeTextureSprite(painting);
 }
 
@@ -282,7 +296,10 @@ void GameViewController::LoadBinContents(std::span<const std::uint8_t> data) {
         [this](std::optional<std::vector<NoteData>> delivered, float beatsPerMinute) {
             onNotesDelivered(std::move(delivered), beatsPerMinute);
         },
-        [](const std::string& message) { engine::Log::error(engine::concat("Error:", message)); });
+        [this](const std::string& message) {
+            engine::Log::error(engine::concat("Error:", message));
+            noteContentProblem(engine::concat("the notes of ", songName, " could not be read: ", message));
+        });
 }
 
 void GameViewController::onNotesDelivered(std::optional<std::vector<NoteData>> delivered,
@@ -290,6 +307,7 @@ void GameViewController::onNotesDelivered(std::optional<std::vector<NoteData>> d
     engine::Log::info(engine::concat("BPM = ", beatsPerMinute));
     if (!delivered) {
         engine::Log::warning("Content Load failed");
+        noteContentProblem(engine::concat("the notes of ", songName, " could not be read"));
         return;
     }
     notes = std::move(delivered);
@@ -366,7 +384,6 @@ void GameViewController::update() {
 
     engine::AudioSource* music = musicSource.get();
     const float t = music ? music->time() : 0.0f;
-    if (t > 0.0f) musicHeard_ = true;
 
     if (notes && currentShootingNote < static_cast<std::int32_t>(notes->size()) &&
         t >= (*notes)[static_cast<std::size_t>(currentShootingNote)].timeAppear - shootDelay) {
@@ -378,7 +395,9 @@ void GameViewController::update() {
     if (t >= nextBirdTime && !imageFinished) sendFlyingProps(t);
 
     const bool playing = music && music->isPlaying();
-    if (musicHeard_ && !playing && !audioFinished) {
+    // A song plays from the frame after it was started on; one that is not playing by then never
+    // sounded at all (see the class comment).
+    if (musicStarted_ && !playing && !audioFinished) {
         if (imageFinished) setLocatorsActive(false);
         audioFinished = true;
         startRoutine(delayedGameResults());
@@ -405,7 +424,7 @@ void GameViewController::exitInstructionsMode() {
         music->setTime(0.0f);
         music->play();
     }
-    musicHeard_ = false;
+    musicStarted_ = true;
 }
 
 void GameViewController::sendFlyingProps(float t) {

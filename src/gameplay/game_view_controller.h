@@ -36,9 +36,12 @@
 // - An empty note list (the content reader never delivers one) fires nothing and leaves the splash
 //   shapes at the size they have, since the size rule divides by the number of notes.
 // - The content file is read from engine::Application::streamingAssetsPath() + "/" + song + ".bin".
-// - The end of the music is seen once the music has been heard playing (a step read a position
-//   above 0) and is no longer playing: the engine's audio sources rewind to 0 when they stop by
-//   themselves, so "position above 0 and not playing" would never hold at the end of the song.
+// - The end of the music is seen on a step after the first touch started it, once it is no longer
+//   playing: the engine's audio sources rewind to 0 when they stop by themselves, so "position
+//   above 0 and not playing" would never hold at the end of the song. Music that never sounds
+//   (a song audio that could not be loaded, or one that stops before its first sample) so ends
+//   the level as music that has played out, instead of the level waiting for ever; the failure
+//   is logged at the start.
 class GameViewController final : public engine::Behaviour, public GameDelegate, public sdk::VideoAdListener {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -114,6 +117,13 @@ public:
     bool nextSongAdLocked = false;
     std::string nextSongName;
 
+    // The song asked for by whoever started this level (a command line); when set it is played
+    // instead of the stored "SONG", which another game on the same data folder may change.
+    std::string requestedSong;
+    // Why the level cannot play as made (its song audio, notes or painting could not be loaded);
+    // empty while nothing is wrong. Runners report it; the level itself carries on.
+    std::string contentProblem;
+
     // Configuration: the video advertisement service's game id on iOS and on every other platform.
     std::string iosGameId = "desktop-ios-game-id";
     std::string gameId = "desktop-game-id";
@@ -184,6 +194,8 @@ private:
     void placeLocators();
     void setLocatorsActive(bool active);
 
-    // Whether a step has read a music position above 0 since the music was started.
-    bool musicHeard_ = false;
+    // Whether the first touch has started the music.
+    bool musicStarted_ = false;
+    // Records the first reason the level cannot play as made.
+    void noteContentProblem(std::string problem);
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/parameter_map.h"
 #include "services/analytic_module.h"
+#include "engine/core/game_object.h"
 #include "utils/singleton_mono.h"
 
 #include <deque>
@@ -55,6 +56,9 @@ public:
     const std::deque<AnalycticEventData>& firebaseEventQueue() const { return firebaseEventQueue_; }
     const std::deque<AnalycticEventData>& facebookEventQueue() const { return facebookEventQueue_; }
     const std::deque<AnalycticEventData>& appFlyerEventQueue() const { return appFlyerEventQueue_; }
+
+    // The service outlives scene changes.
+    void start() override { gameObject().dontDestroyOnLoad(); }
 
 private:
     void echo(const std::string& name, const engine::ParameterMap* eventData) const;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "sdk/attribution/attribution.h"
 #include "services/analytic_service.h"
+#include "services/registered_instance.h"
 
 #include <exception>
 
@@ -19,19 +20,15 @@ void logIfFails(Call call) {
 }  // namespace
 
 AppsFlyerService* AppsFlyerService::Instance() {
-    if (!instance) {
-        engine::Log::error("InterstitialManager instance is null, is this an error?");
-        return nullptr;
-    }
-    return instance.get();
+    return services::registeredOrNone(instance);
+}
+
+void AppsFlyerService::start() {
+    services::keepIfRegistered(instance, *this);
 }
 
 void AppsFlyerService::awake() {
-    if (instance && instance.get() != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    services::registerOrRemove(instance, *this);
 }
 
 // An error of the attribution service stays here: without a started service the attribution

@@ -24,6 +24,8 @@ public:
     void Init();
 
     void awake() override;
+    // The registered one outlives scene changes: later scenes still report to it.
+    void start() override;
 
 private:
     std::string devKey_;

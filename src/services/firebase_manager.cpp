@@ -1,5 +1,6 @@
 #include "services/firebase_manager.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "services/analytic_service.h"
 #include "utils/development.h"
@@ -241,6 +242,10 @@ void FirebaseManager::OnTokenReceived(const std::string& /*sender*/, const sdk::
 
 void FirebaseManager::awake() {
     shared_->owner = this;
+}
+
+void FirebaseManager::start() {
+    gameObject().dontDestroyOnLoad();
 }
 
 void FirebaseManager::onEnable() {

@@ -60,6 +60,8 @@ public:
     void SetCanShowLog(std::function<bool()> canShowLog) { canShowLog_ = std::move(canShowLog); }
 
     void awake() override;
+    // The manager outlives scene changes.
+    void start() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/io/stored_settings.h"
 #include "sdk/analytics_service/analytics_service.h"
+#include "services/registered_instance.h"
 #include "utils/development.h"
 #include "utils/personal_data.h"
 
@@ -15,19 +16,15 @@ constexpr const char* propertyKeys[] = {
 }  // namespace
 
 UserPropertiesTracker* UserPropertiesTracker::Instance() {
-    if (!instance) {
-        engine::Log::error("InterstitialManager instance is null, is this an error?");
-        return nullptr;
-    }
-    return instance.get();
+    return services::registeredOrNone(instance);
+}
+
+void UserPropertiesTracker::start() {
+    services::keepIfRegistered(instance, *this);
 }
 
 void UserPropertiesTracker::awake() {
-    if (instance && instance.get() != this) {
-        destroy();
-        return;
-    }
-    instance = this;
+    if (!services::registerOrRemove(instance, *this)) return;
     for (const char* key : propertyKeys) keyMap[key] = key;
 }
 

@@ -55,6 +55,8 @@ public:
     void SetClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
 
     void awake() override;
+    // The registered one outlives scene changes: later scenes still report to it.
+    void start() override;
     void onApplicationPause(bool paused) override;
     void onApplicationQuit() override;
 

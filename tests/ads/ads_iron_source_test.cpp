@@ -7,6 +7,7 @@
 #include "provider_events.h"
 #include "sdk/mediation/mediation_module.h"
 #include "services/initial_setting_source.h"
+#include "services/user_properties_tracker.h"
 #include "support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,14 @@ TEST_F(AdsIronSourceTest, PauseReachesTheSdkAndItsErrorsAreIgnored) {
     EXPECT_FALSE(network->paused());
     network->settings().pauseThrows = true;
     EXPECT_NO_THROW(provider->OnApplicationPaused(true));
+}
+
+TEST_F(AdsIronSourceTest, AGivenTrackerGetsTheAdvertiserIdAsItsUserId) {
+    auto& tracker = engine::GameObject::create("Tracker").addComponent<UserPropertiesTracker>();
+    setFlags(true, false);
+    auto& host = engine::GameObject::create("Ads").addComponent<RoutineHost>();
+    host.startRoutine(provider->Initialize(kKey, &tracker));
+    EXPECT_TRUE(logged("UserPropertiesTracker [uid] : 6f1d****")) << "set, and masked in the log";
 }
 
 TEST_F(AdsIronSourceTest, TheKeyNeverReachesTheLogAndTheAdvertiserIdIsMasked) {

@@ -21,8 +21,6 @@ class FrontEndScenesTest : public apptest::FrontEndTest {};
 
 TEST_F(FrontEndScenesTest, TheLogoLeadsThroughTheLoadingSceneToTheMenu) {
     engine().loadScene(app::kLogoScene);
-    EXPECT_NE(GameObject::find("Startup"), nullptr)
-        << "the logo scene keeps a place for the start-up objects";
     EXPECT_NEAR(secondsUntilScene(app::kLoadingScene), 1.0 + kFade, 3 * kFrame) << "1 second, then the fade";
     EXPECT_NEAR(secondsUntilScene(app::kMenuScene), 2.0 + kFade, 3 * kFrame) << "2 seconds, then the fade";
     EXPECT_EQ(cards().size(), 25u);

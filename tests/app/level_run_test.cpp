@@ -9,6 +9,7 @@
 #include "app/pilot/autoplay_pilot.h"
 #include "app_fixture.h"
 #include "engine/input/input_module.h"
+#include "engine/io/settings_store.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/fixed_joystick.h"
 #include "gameplay/mask_texture.h"
@@ -66,9 +67,9 @@ TEST_F(LevelRunTest, ReportNamesItsFieldsInOrder) {
     std::vector<std::string> keys;
     for (const auto& item : json.items()) keys.push_back(item.key());
     const std::vector<std::string> expected{
-        "song",       "seed",      "autoplay",         "notes",         "splashSize",    "ballsFired",
-        "canvasHits", "cloudHits", "percentCovered",   "imageFinished", "ballsToFinish", "resultShown",
-        "verdict",    "frames",    "simulatedSeconds", "wallSeconds"};
+        "song",       "seed",      "autoplay",         "notes",         "splashSize",       "ballsFired",
+        "canvasHits", "cloudHits", "percentCovered",   "imageFinished", "ballsToFinish",    "resultShown",
+        "verdict",    "problem",   "missingResources", "frames",        "simulatedSeconds", "wallSeconds"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(json["frames"], 30) << "--frames runs exactly that many frames";
     EXPECT_EQ(json["resultShown"], false);
@@ -93,15 +94,34 @@ TEST_F(LevelRunTest, PilotStartsWithOneTouchOnTheJoystickAndDragsIt) {
     EXPECT_GT(level.currentShootingNote, 0);
 }
 
-TEST_F(LevelRunTest, AMissingSongEndsAtTheFrameLimit) {
+TEST_F(LevelRunTest, ASongWithoutContentReachesItsResultAndSaysWhy) {
     app::LevelRunOptions options = runOptions();
     options.song = sctest::level::songId(7);  // no content written for it
-    options.maxFrames = 90;
+    options.maxFrames = 600;
     const app::LevelReport r = app::runLevel(options);
-    EXPECT_EQ(r.frames, 90);
-    EXPECT_FALSE(r.resultShown) << "without its clip the music never ends";
+    EXPECT_LT(r.frames, 600) << "without its clip the level has no clock; it must not wait for ever";
+    EXPECT_TRUE(r.resultShown);
+    EXPECT_EQ(r.verdict, "Try Again!");
     EXPECT_EQ(r.notes, 0);
     EXPECT_EQ(r.ballsFired, 0);
+    EXPECT_NE(r.problem.find("Songs/" + options.song), std::string::npos) << r.problem;
+}
+
+TEST_F(LevelRunTest, TheSongAskedForIsPlayedWhateverTheStoreSays) {
+    sctest::TempDir data("sc-app-shared-data");
+    {
+        // Another game on the same folder chose another song.
+        engine::SettingsStore other(data.path());
+        ASSERT_TRUE(other.setString("SONG", sctest::level::songId(0)));
+    }
+    app::LevelRunOptions options = runOptions();
+    options.writableFolder = data.path();
+    options.frames = 5;
+    const app::LevelReport r = app::runLevel(options);
+    EXPECT_EQ(r.song, options.song);
+    engine::SettingsStore after(data.path());
+    EXPECT_EQ(after.getString("SONG"), sctest::level::songId(0))
+        << "the run leaves the other game's choice alone";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mediation network stand-in as its provider sees it: a start that can fail at any step,
 // interstitial loads and shows, rewarded videos whose notifications come in the scripted order,
 // banners with their clicks and screens, pause, and the settings file of a tester.
+#include "sdk/event_journal/event_journal.h"
 #include "sdk/mediation/mediation_sdk.h"
 #include "support/engine_fixture.h"
 
@@ -352,6 +353,21 @@ TEST_F(MediationModuleTest, UnitsStartOnceWithTheFirstKey) {
     EXPECT_TRUE(module->appKeyIs("first"));
     EXPECT_TRUE(module->started(MediationAdUnit::Banner));
     EXPECT_FALSE(module->started(MediationAdUnit::RewardedVideo));
+}
+
+TEST_F(MediationModuleTest, WhatTheNetworkDidIsJournalledWithoutTheKey) {
+    MediationSdk::setClientSideCallbacks(true);
+    MediationSdk::init("journal-secret-key", {MediationAdUnit::RewardedVideo});
+    seconds(1.1f);
+    MediationSdk::showRewardedVideo();
+    seconds(5.1f);
+    Lines names;
+    for (const auto& entry : sdk::EventJournalModule::on(engine())->entries()) {
+        ASSERT_EQ(entry.destination, sdk::journal_destination::mediation);
+        names.push_back(entry.name);
+        for (const auto& p : entry.parameters) EXPECT_EQ(p.value.find("journal-secret-key"), std::string::npos);
+    }
+    EXPECT_EQ(names, (Lines{"unit_started", "ad_shown", "reward_granted", "ad_closed"}));
 }
 
 TEST_F(MediationModuleTest, ATestersFileScriptsTheNetwork) {

@@ -3,6 +3,7 @@
 #include "services/analytics_event_const.h"
 #include "services/apps_flyer_service.h"
 #include "services/firebase_manager.h"
+#include "services/user_properties_tracker.h"
 #include "services_fixture.h"
 #include "utils/development.h"
 
@@ -190,6 +191,28 @@ TEST_F(AnalyticServiceTest, OnlyTheFirstAttributionServiceIsTheInstance) {
     EXPECT_EQ(engine::GameObject::find("second")->getComponent<AppsFlyerService>(), nullptr)
         << "the later one removed itself";
     (void)second;
+}
+
+}  // namespace
+
+namespace {
+
+class ServiceObjectsTest : public sctest::ServicesTest {};
+
+TEST_F(ServiceObjectsTest, TheServicesOutliveASceneChange) {
+    engine().scenes().add("Next", [](engine::Engine&) { engine::GameObject::create("Next thing"); });
+    AnalyticService* router = &AnalyticService::Instance();
+    FirebaseManager* firebase = &FirebaseManager::Instance();
+    auto& tracker = engine::GameObject::create("Tracker").addComponent<UserPropertiesTracker>();
+    auto& flyer = engine::GameObject::create("AppsFlyer").addComponent<AppsFlyerService>();
+    frames(1);
+    engine().loadScene("Next");
+    frames(2);
+    ASSERT_NE(engine::GameObject::find("Next thing"), nullptr);
+    EXPECT_EQ(&AnalyticService::Instance(), router);
+    EXPECT_EQ(&FirebaseManager::Instance(), firebase);
+    EXPECT_EQ(UserPropertiesTracker::Instance(), &tracker);
+    EXPECT_EQ(AppsFlyerService::Instance(), &flyer);
 }
 
 }  // namespace

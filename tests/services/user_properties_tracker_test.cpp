@@ -13,6 +13,8 @@ using Tracker = UserPropertiesTracker;
 class UserPropertiesTrackerTest : public sctest::ServicesTest {
 protected:
     UserPropertiesTrackerTest() { makeTracker(); }
+    // The engine goes first: its quit reaches the tracker, whose clock reads this fixture.
+    ~UserPropertiesTrackerTest() override { engine_.reset(); }
 
     void makeTracker() {
         analytics->setAnalyticsCollectionEnabled(true);
@@ -47,24 +49,24 @@ TEST_F(UserPropertiesTrackerTest, ThreeBannerShowsCountToThree) {
 
 TEST_F(UserPropertiesTrackerTest, EveryCounterSurvivesARestart) {
     struct Case {
-        void (Tracker::*add)();
+        std::function<void(Tracker&)> add;
         const char* key;
     };
-    const Case cases[] = {{&Tracker::AddInterstitialClickCount, "fullads_click"},
-                          {&Tracker::AddInterstitialShowCount, "fullads_show"},
-                          {&Tracker::AddInterstitialFinishCount, "fullads_finish"},
-                          {&Tracker::AddRewardVideoClickCount, "videoads_click"},
-                          {&Tracker::AddRewardVideoShowCount, "videoads_show"},
-                          {&Tracker::AddRewardVideoFinishCount, "videoads_finish"},
-                          {&Tracker::AddBannerAdsClickCount, "bannerads_click"},
-                          {&Tracker::AddBannerAdsShowCount, "bannerads_show"},
-                          {&Tracker::AddSessionCount, "session"},
-                          {&Tracker::AddSongBuy, "song_buy"},
-                          {&Tracker::AddSongStart, "song_start"},
-                          {&Tracker::AddSongEnd, "song_end"}};
-    for (const auto& c : cases) (tracker->*c.add)();
+    const Case cases[] = {{[](Tracker& t) { t.AddInterstitialClickCount(); }, "fullads_click"},
+                          {[](Tracker& t) { t.AddInterstitialShowCount(); }, "fullads_show"},
+                          {[](Tracker& t) { t.AddInterstitialFinishCount(); }, "fullads_finish"},
+                          {[](Tracker& t) { t.AddRewardVideoClickCount(); }, "videoads_click"},
+                          {[](Tracker& t) { t.AddRewardVideoShowCount(); }, "videoads_show"},
+                          {[](Tracker& t) { t.AddRewardVideoFinishCount(); }, "videoads_finish"},
+                          {[](Tracker& t) { t.AddBannerAdsClickCount(); }, "bannerads_click"},
+                          {[](Tracker& t) { t.AddBannerAdsShowCount(); }, "bannerads_show"},
+                          {[](Tracker& t) { t.AddSessionCount(); }, "session"},
+                          {[](Tracker& t) { t.AddSongBuy(); }, "song_buy"},
+                          {[](Tracker& t) { t.AddSongStart(); }, "song_start"},
+                          {[](Tracker& t) { t.AddSongEnd(); }, "song_end"}};
+    for (const auto& c : cases) c.add(*tracker);
     restart();
-    for (const auto& c : cases) (tracker->*c.add)();
+    for (const auto& c : cases) c.add(*tracker);
     for (const auto& c : cases) {
         EXPECT_EQ(engine::StoredSettings::getInt(c.key), 2) << c.key;
         EXPECT_EQ(sent(c.key), (std::vector<std::string>{"1", "2"})) << c.key << ": the journal is durable too";

@@ -114,30 +114,51 @@ AdOverlay::Face AdOverlay::faceFor(const sdk::VideoAdsModule::Showing& showing, 
     return face;
 }
 
-void AdOverlay::update() {
-    auto* ads = gameObject().engine().findModule<sdk::VideoAdsModule>();
-    const sdk::VideoAdsModule::Showing* showing = ads ? ads->showing() : nullptr;
-    GameObject* face = screen.get();
-    if (!face) return;
-    if (face->activeSelf() != (showing != nullptr)) face->setActive(showing != nullptr);
-    // The opaque backdrop hides the game: drawing it below would be work nobody sees.
-    if (auto* render = gameObject().engine().findModule<engine::RenderModule>()) {
-        render->setSceneCovered(showing != nullptr);
+std::optional<AdOverlay::Current> AdOverlay::currentAdvertisement(engine::Engine& engine) {
+    if (auto* ads = engine.findModule<sdk::VideoAdsModule>(); ads && ads->showing()) {
+        Current current;
+        current.showing = *ads->showing();
+        auto& placements = ads->settings().placements;
+        if (auto it = placements.find(current.showing.placement); it != placements.end()) {
+            current.skippableAfterSeconds = it->second.skippableAfterSeconds;
+        }
+        current.picture = ads->showCount();
+        current.close = [ads] { ads->closeShowing(); };
+        return current;
     }
-    if (showing) refresh(*ads, *showing);
+    if (auto* network = engine.findModule<sdk::MediationModule>(); network && network->showing()) {
+        const sdk::MediationModule::Showing& shown = *network->showing();
+        Current current;
+        const bool rewarded = shown.unit == sdk::MediationAdUnit::RewardedVideo;
+        current.skippableAfterSeconds = rewarded ? -1.0f : shown.skippableAfterSeconds;
+        current.showing = {rewarded ? kRewardedPlacement : "video", shown.shownSeconds, shown.durationSeconds,
+                           current.skippableAfterSeconds >= 0 && shown.shownSeconds >= current.skippableAfterSeconds};
+        // Its own run of pictures, so two services' shows do not look alike.
+        current.picture = static_cast<std::size_t>(shown.serial) + 1;
+        current.close = [network] { network->closeShowing(); };
+        return current;
+    }
+    return std::nullopt;
 }
 
-void AdOverlay::refresh(sdk::VideoAdsModule& ads, const sdk::VideoAdsModule::Showing& showing) {
-    if (pictureForShow_ != ads.showCount()) {
-        pictureForShow_ = ads.showCount();
+void AdOverlay::update() {
+    const std::optional<Current> current = currentAdvertisement(gameObject().engine());
+    GameObject* face = screen.get();
+    if (!face) return;
+    if (face->activeSelf() != current.has_value()) face->setActive(current.has_value());
+    // The opaque backdrop hides the game: drawing it below would be work nobody sees.
+    if (auto* render = gameObject().engine().findModule<engine::RenderModule>()) {
+        render->setSceneCovered(current.has_value());
+    }
+    if (current) refresh(*current);
+}
+
+void AdOverlay::refresh(const Current& current) {
+    if (pictureForShow_ != current.picture) {
+        pictureForShow_ = current.picture;
         if (engine::Image* img = picture.get()) img->sprite = advertisementPicture(pictureForShow_);
     }
-    float skippableAfter = -1.0f;
-    auto& placements = ads.settings().placements;
-    if (auto it = placements.find(showing.placement); it != placements.end()) {
-        skippableAfter = it->second.skippableAfterSeconds;
-    }
-    const Face f = faceFor(showing, skippableAfter);
+    const Face f = faceFor(current.showing, current.skippableAfterSeconds);
     if (engine::Text* t = countdown.get()) t->text = f.countdown;
     if (engine::Button* b = closeButton.get()) b->gameObject().setActive(f.closable);
     if (engine::Button* b = skipButton.get()) {
@@ -154,7 +175,7 @@ void AdOverlay::refresh(sdk::VideoAdsModule& ads, const sdk::VideoAdsModule::Sho
 }
 
 void AdOverlay::closeAdvertisement() {
-    if (auto* ads = gameObject().engine().findModule<sdk::VideoAdsModule>()) ads->closeShowing();
+    if (const auto current = currentAdvertisement(gameObject().engine())) current->close();
 }
 
 GameObject& addAdOverlay(engine::Engine& engine) {

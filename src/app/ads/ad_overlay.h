@@ -1,8 +1,9 @@
-// The window's face of the video advertisement stand-in: while sdk::VideoAdsModule shows a
-// placement, a full-screen advertisement covers the game (a generated picture with moving
-// shapes, an "Advertisement" tag, a countdown and a progress bar). "video" gets a skip control
-// that becomes active after the placement's skippable time; "rewardedVideo" has a close control
-// at all times, and closing it before the end counts as skipped (the module decides the result).
+// The window's face of the advertisement stand-ins: while sdk::VideoAdsModule shows a placement,
+// or the mediation network (sdk::MediationModule) shows an interstitial or a rewarded video, a
+// full-screen advertisement covers the game (a generated picture with moving shapes, an
+// "Advertisement" tag, a countdown and a progress bar). Interstitials ("video") get a skip control
+// that becomes active after their skippable time; rewarded videos have a close control at all
+// times, and closing one before the end earns nothing (the service decides the result).
 // The overlay lives on a survivor object, so it is there in every scene.
 #pragma once
 
@@ -14,9 +15,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -48,8 +52,17 @@ public:
     // The controls' action: ends the advertisement on screen early (or at its end).
     void closeAdvertisement();
 
+    // The advertisement on screen, whichever service shows it.
+    struct Current {
+        sdk::VideoAdsModule::Showing showing;
+        float skippableAfterSeconds = -1.0f;
+        std::size_t picture = 0;  // changes with every show
+        std::function<void()> close;
+    };
+    static std::optional<Current> currentAdvertisement(engine::Engine& engine);
+
 private:
-    void refresh(sdk::VideoAdsModule& ads, const sdk::VideoAdsModule::Showing& showing);
+    void refresh(const Current& current);
 
     std::size_t pictureForShow_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "frontend/catalog/songs_list.h"
+
 #ifndef SC_BUILT_ASSETS_DIR
 #define SC_BUILT_ASSETS_DIR "assets"
 #endif
@@ -23,6 +25,16 @@ std::filesystem::path resolveAssetsDir(const std::filesystem::path& fromCommandL
     if (!fromCommandLine.empty()) return fromCommandLine;
     if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env && *env) return env;
     return SC_BUILT_ASSETS_DIR;
+}
+
+std::string unknownSongMessage(const std::string& song) {
+    if (song.empty() || SongsList::getIndexFromName(song) >= 0) return {};
+    std::string known;
+    for (int i = 0; i < SongsList::getSongsCount(); ++i) {
+        known += i == 0 ? "" : ", ";
+        known += SongsList::getSongAt(i);
+    }
+    return "Unknown song '" + song + "'. Known songs: " + known;
 }
 
 }  // namespace app

@@ -40,5 +40,8 @@ std::filesystem::path resolveDataDir(const std::filesystem::path& fromCommandLin
 // The built assets (Resources/ and StreamingAssets/): --assets, else SPLASHCANVAS_ASSETS, else the
 // folder the build wrote them to.
 std::filesystem::path resolveAssetsDir(const std::filesystem::path& fromCommandLine);
+// The one line refusing a --song that names no song of the catalog, with the known ids; empty for
+// a known song or none.
+std::string unknownSongMessage(const std::string& song);
 
 }  // namespace app

@@ -1,20 +1,29 @@
 // splashcanvas: the game. A window by default; --headless runs the same scenes without one.
 #include "app/ads/ad_overlay.h"
+#include "app/ads/banner_overlay.h"
+#include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
 #include "app/pilot/scene_run.h"
+#include "app/scenes/ads_manager_demo.h"
+#include "app/scenes/cpro_sample.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/game_scene.h"
 #include "app/scenes/publisher_services.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/io/folder_lock.h"
 #include "engine/io/stored_settings.h"
 #include "engine/render/render_module.h"
 #include "engine/ui/ui_module.h"
+#include "gameplay/game_view_controller.h"
+#include "sdk/inhouse_ads/inhouse_ads_plugin.h"
+#include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +31,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -39,12 +49,25 @@ void addScenes(engine::Engine& engine) {
     app::addPlaceholderScene(engine);
     app::addGameScene(engine);
     app::addMenuScenes(engine);
+    app::addAdsManagerDemoScene(engine);
+    app::addCProSampleScene(engine);
 }
 
-// The interface's text through the packaged font (or a system one), so headless frames show labels.
+// The interface's text through the packaged font (or a system one, logged), so headless frames show
+// labels.
 std::filesystem::path fontFile(const app::GameOptions& options) {
-    const auto packaged = app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
-    if (std::filesystem::exists(packaged)) return packaged;
+    return app::resolveAssetsDir(options.assetsDir) / "Resources" / "Fonts" / "DejaVuSans.ttf";
+}
+
+// Why the built assets cannot be used, or empty.
+std::string missingAssets(const app::GameOptions& options) {
+    const auto assets = app::resolveAssetsDir(options.assetsDir);
+    std::error_code ec;
+    for (const char* part : {"Resources", "StreamingAssets"}) {
+        if (!std::filesystem::is_directory(assets / part, ec)) {
+            return "no built assets in " + assets.string() + " (no " + part + "/ folder; give --assets DIR)";
+        }
+    }
     return {};
 }
 
@@ -90,8 +113,12 @@ int runHeadlessScene(const app::GameOptions& options, const std::vector<app::Lev
     run.frameShots = shots;
     run.addScenes = addScenes;
     std::unique_ptr<engine::sdl::TextRenderer> text;
-    if (!shots.empty() || !options.screenshot.empty()) run.prepare = textPreparation(options, text);
-    run.prepare = alsoPrepare(std::move(run.prepare), options);
+    std::function<void(engine::Engine&)> prepareText;
+    if (!shots.empty() || !options.screenshot.empty()) prepareText = textPreparation(options, text);
+    run.prepare = alsoPrepare([prepareText](engine::Engine& e) {
+        if (prepareText) prepareText(e);
+        app::addPromotionOverlay(e);
+    }, options);
     app::SceneRunReport report;
     try {
         report = app::runScene(run);
@@ -112,10 +139,16 @@ int runHeadlessScene(const app::GameOptions& options, const std::vector<app::Lev
     return 0;
 }
 
-// The level on the headless backend: --song is stored under "SONG" and "GameScene" runs (with
-// the pilot for --autoplay) until the result screen shows, or for --frames frames. Without
-// --data-dir the run keeps its progress in a temporary folder, so it leaves no trace.
+// The level on the headless backend: "GameScene" runs the --song (with the pilot for --autoplay)
+// until the result screen shows, or for --frames frames. Without --data-dir the run keeps its
+// progress in a temporary folder, so it leaves no trace. Exits 1 with one line when the asked-for
+// result was not produced: the level could not play, the result screen never showed, or a file
+// could not be written.
 int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRunOptions::FrameShot>& shots) {
+    if (const std::string missing = missingAssets(options); !missing.empty()) {
+        std::cerr << "The level could not run: " << missing << "\n";
+        return 1;
+    }
     app::LevelRunOptions run;
     run.song = options.song;
     run.autoplay = options.autoplay;
@@ -148,6 +181,15 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
               << engine::toText(report.percentCovered) << "% covered, "
               << (report.resultShown ? report.verdict : std::string("no result yet")) << " (" << report.frames
               << " frames, " << engine::toText(report.wallSeconds) << " s)\n";
+    if (!report.problem.empty()) {
+        std::cerr << "The level could not run as made: " << report.problem << "\n";
+        return 1;
+    }
+    if (options.frames == 0 && !report.resultShown) {
+        std::cerr << "The level showed no result in " << report.frames << " frames"
+                  << (options.autoplay ? "" : " (nobody played: add --autoplay)") << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -172,12 +214,22 @@ int writeFrameTimes(const std::filesystem::path& file, const engine::sdl::Backen
 
 int runWindowed(const app::GameOptions& options) {
     engine::EngineConfig config = makeConfig(options);
+    // One window per data folder: a second game would overwrite the first one's progress unseen.
+    std::string busy;
+    const auto folderLock = engine::FolderLock::acquire(config.writableFolder, busy);
+    if (!folderLock) {
+        std::cerr << "The data folder " << config.writableFolder.string() << " cannot be used: " << busy
+                  << ". Close the other game or give another --data-dir.\n";
+        return 1;
+    }
     config.headless = false;
     config.wallClock = true;
     engine::Engine engine(config);
     engine::headless::addStandardModules(engine);
     auto& ads = engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     ads.setInteractive(true);
+    engine.addModule(std::make_unique<sdk::MediationModule>());
+    engine.addModule(std::make_unique<sdk::InHouseAdsPlugin>()).setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -204,12 +256,19 @@ int runWindowed(const app::GameOptions& options) {
         }
         engine.loadScene(options.scene);
     } else if (!options.song.empty()) {
+        // Stored as the menu stores a choice (a retry plays it again), and handed to the level so
+        // the first level is the one asked for whatever the store says.
         engine::StoredSettings::setString("SONG", options.song);
         engine.loadScene(app::kGameScene);
+        if (engine::GameObject* holder = engine::GameObject::find("GameViewController")) {
+            if (auto* first = holder->getComponent<GameViewController>()) first->requestedSong = options.song;
+        }
     } else {
         engine.loadScene(app::kLogoScene);
     }
     app::addAdOverlay(engine);
+    app::addBannerOverlay(engine);
+    app::addPromotionOverlay(engine);
     addDeveloperTools(engine, options);
     bool shot = false;
     // A screenshot ends the run unless --quit-after says how long to go on.
@@ -242,7 +301,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the pilot play (in a window: the level of --song, then quit)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
-    cli.add_option("--frames", options.frames, "Frames to run (headless)");
+    cli.add_option("--frames", options.frames, "Frames to run (headless; 0: until the result screen)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cli.add_option("--screenshot", options.screenshot, "Write the final picture to this PNG file");
     cli.add_option("--report", options.report, "Write a JSON report to this file");
     cli.add_option("--data-dir", options.dataDir, "Writable folder");
@@ -303,6 +363,10 @@ int main(int argc, char** argv) {
         return cli.exit(e);
     } catch (const std::exception& e) {
         std::cerr << "--screenshot-after takes seconds and a file: " << e.what() << "\n";
+        return 2;
+    }
+    if (const std::string unknown = app::unknownSongMessage(options.song); !unknown.empty()) {
+        std::cerr << unknown << "\n";
         return 2;
     }
     if (options.headless) return options.scene.empty() ? runHeadless(options, shots) : runHeadlessScene(options, shots);

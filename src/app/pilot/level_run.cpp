@@ -1,5 +1,6 @@
 #include "app/pilot/level_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/pilot/autoplay_pilot.h"
 #include "app/scenes/game_scene.h"
 #include "app/scenes/shot_statistics.h"
+#include "engine/audio/audio_module.h"
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -17,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_module.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_resources.h"
 #include "engine/ui/text.h"
 #include "frontend/catalog/user_data.h"
 #include "gameplay/game_view_controller.h"
@@ -78,6 +81,8 @@ std::string LevelReport::toJson(bool includeWallSeconds) const {
     j["ballsToFinish"] = ballsToFinish;
     j["resultShown"] = resultShown;
     j["verdict"] = verdict;
+    j["problem"] = problem;
+    j["missingResources"] = missingResources;
     j["frames"] = frames;
     j["simulatedSeconds"] = std::round(simulatedSeconds * 1000.0) / 1000.0;
     if (includeWallSeconds) j["wallSeconds"] = std::round(wallSeconds * 10000.0) / 10000.0;
@@ -99,9 +104,9 @@ GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& op
     if (!engine.findModule<sdk::VideoAdsModule>()) engine.addModule(std::make_unique<sdk::VideoAdsModule>());
     if (!engine.scenes().contains(kGameScene)) addGameScene(engine);
     if (options.gameClockForAdSpacing) useGameClockForAdSpacing();
-    if (!options.song.empty()) engine::StoredSettings::setString("SONG", options.song);
     engine.loadScene(kGameScene);
     GameViewController* level = findLevel();
+    if (level) level->requestedSong = options.song;
     if (level && options.autoplay) {
         engine::GameObject& pilotObject = engine::GameObject::create("AutoplayPilot");
         pilotObject.addComponent<AutoplayPilot>().level = level;
@@ -120,12 +125,18 @@ LevelReport reportOf(engine::Engine& engine, const GameViewController* level,
     r.seed = options.seed;
     r.autoplay = options.autoplay;
     r.frames = static_cast<int>(engine.clock().frameCount());
+    for (const auto& failures : {engine::TextureResources::failures(), engine::AudioModule::failures()}) {
+        for (const auto& [path, reason] : failures) r.missingResources.push_back(reason);
+    }
+    std::sort(r.missingResources.begin(), r.missingResources.end());
     r.simulatedSeconds = engine.clock().time();
     if (!level) {
         r.song = options.song;
+        r.problem = "the game scene has no level";
         return r;
     }
     r.song = level->songName;
+    r.problem = level->contentProblem;
     r.notes = level->notes ? static_cast<int>(level->notes->size()) : 0;
     if (const MaskTexture* mask = level->maskTexture.get(); mask && !mask->splashes_pixels.empty()) {
         for (const auto& shape : mask->splashes) {
@@ -199,6 +210,7 @@ LevelReport runLevel(const LevelRunOptions& options) {
         const engine::Ref<GameViewController> level = startLevel(*engine, options);
         std::vector<bool> taken(options.frameShots.size(), false);
         int ballsToFinish = 0;
+        fs::path failedShot;
         for (int frame = 0;; ++frame) {
             if (options.frames > 0 ? frame >= options.frames
                                    : (resultShown(level.get()) || frame >= options.maxFrames)) {
@@ -210,7 +222,8 @@ LevelReport runLevel(const LevelRunOptions& options) {
             for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
                 if (taken[i] || engine->clock().time() + 1e-9 < options.frameShots[i].seconds) continue;
                 taken[i] = true;
-                engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file);
+                if (!engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file))
+                    failedShot = options.frameShots[i].file;
             }
             if (options.afterFrame) options.afterFrame(*engine, level.get());
         }
@@ -220,13 +233,19 @@ LevelReport runLevel(const LevelRunOptions& options) {
         report.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
         if (!options.canvasScreenshot.empty() && level) {
             if (!saveCanvasScreenshot(*engine, *level.get(), options.canvasScreenshot)) {
-                engine::Log::error(engine::concat("The canvas screenshot could not be written: ",
-                                                  options.canvasScreenshot.string()));
+                const std::string why = engine::concat("the canvas screenshot could not be written: ",
+                                                       options.canvasScreenshot.string());
+                engine::Log::error(why);
+                if (report.problem.empty()) report.problem = why;
             }
         }
         for (std::size_t i = 0; i < options.frameShots.size(); ++i) {
-            if (!taken[i]) engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file);
+            if (!taken[i] &&
+                !engine->module<engine::RenderModule>().saveScreenshot(options.frameShots[i].file))
+                failedShot = options.frameShots[i].file;
         }
+        if (!failedShot.empty() && report.problem.empty())
+            report.problem = "the frame screenshot could not be written: " + failedShot.string();
     }
     UserData::setClock({});
     if (temporary) {

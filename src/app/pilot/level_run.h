@@ -16,7 +16,9 @@ class GameViewController;
 namespace app {
 
 struct LevelRunOptions {
-    std::string song;  // stored under "SONG"; empty: whatever the store holds (or the default)
+    // Played whatever the stored "SONG" says (another game on the same data folder may change it);
+    // empty: whatever the store holds (or the default).
+    std::string song;
     bool autoplay = true;
     std::uint64_t seed = 1;
     int frames = 0;                          // 0: until the result screen shows (or maxFrames)
@@ -53,13 +55,18 @@ struct LevelReport {
     int ballsToFinish = 0;  // balls fired when the painting was finished (0: never)
     bool resultShown = false;
     std::string verdict;  // the result screen's label; empty when it never showed
+    // Why the level could not play as made (song audio, notes or painting not loadable, or no
+    // level at all); empty when it could.
+    std::string problem;
+    // The logged reason for every resource the level asked for and could not load, sorted.
+    std::vector<std::string> missingResources;
     int frames = 0;
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
 
     // Keys in this order: song, seed, autoplay, notes, splashSize, ballsFired, canvasHits,
-    // cloudHits, percentCovered, imageFinished, ballsToFinish, resultShown, verdict, frames,
-    // simulatedSeconds, wallSeconds.
+    // cloudHits, percentCovered, imageFinished, ballsToFinish, resultShown, verdict, problem,
+    // missingResources, frames, simulatedSeconds, wallSeconds.
     std::string toJson(bool includeWallSeconds = true) const;
 };
 
@@ -67,8 +74,8 @@ struct LevelReport {
 engine::EngineConfig headlessLevelConfig(const std::filesystem::path& assets,
                                          const std::filesystem::path& writable, std::uint64_t seed);
 // Puts the level's scene, the video advertisement stand-in and (when asked) the pilot into
-// `engine`, stores the song and loads the scene. Returns the level controller (null when the
-// scene has none).
+// `engine`, loads the scene and hands the level the song asked for. Returns the level controller
+// (null when the scene has none).
 GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& options);
 // Reads the report of the level as it stands.
 LevelReport reportOf(engine::Engine& engine, const GameViewController* level, const LevelRunOptions& options);
@@ -80,7 +87,8 @@ bool saveCanvasScreenshot(engine::Engine& engine, const GameViewController& leve
                           const std::filesystem::path& file);
 
 // The whole run: a fresh headless engine, the level played to its result screen (or for
-// `frames`), the screenshots written, the report returned.
+// `frames`), the screenshots written, the report returned. A canvas screenshot that cannot be
+// written is a problem of the report.
 LevelReport runLevel(const LevelRunOptions& options);
 
 }  // namespace app

@@ -6,6 +6,10 @@
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/core/log.h"
 #include "engine/render/render_module.h"
+#include "app/ads/ad_overlay.h"
+#include "app/ads/banner_overlay.h"
+#include "sdk/inhouse_ads/inhouse_ads_plugin.h"
+#include "sdk/mediation/mediation_module.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <unistd.h>
@@ -59,12 +63,17 @@ SceneRunReport runScene(const SceneRunOptions& options) {
     {
         auto engine = engine::headless::makeEngine(headlessLevelConfig(options.assetsDir, writable, options.seed));
         if (!engine->findModule<sdk::VideoAdsModule>()) engine->addModule(std::make_unique<sdk::VideoAdsModule>());
+        if (!engine->findModule<sdk::MediationModule>()) engine->addModule(std::make_unique<sdk::MediationModule>());
+        if (!engine->findModule<sdk::InHouseAdsPlugin>()) engine->addModule(std::make_unique<sdk::InHouseAdsPlugin>());
         if (options.addScenes) options.addScenes(*engine);
         if (!engine->scenes().contains(options.scene)) {
             report.error = "Unknown scene \"" + options.scene + "\"; the scenes are: " + knownScenes(engine->scenes());
         } else {
             if (options.prepare) options.prepare(*engine);
             engine->loadScene(options.scene);
+            // The advertisements' faces, so frames show what a window would.
+            addAdOverlay(*engine);
+            addBannerOverlay(*engine);
             report.ran = true;
             runFor(*engine, options, report);
         }

@@ -1,6 +1,6 @@
-// The scenes of the front end, as a scene editor would assemble them: the logo scene (the
-// publisher layer's start-up objects join it later under "Startup"), the loading scene and the
-// menu. Logo -> loading -> menu -> "GameScene", each through its fade.
+// The scenes of the front end, as a scene editor would assemble them: the logo scene (with the ad
+// orchestrator; the start-up and the other services are added at launch, whatever the first scene),
+// the loading scene and the menu. Logo -> loading -> menu -> "GameScene", each through its fade.
 #pragma once
 
 #include "engine/core/engine.h"

@@ -1,4 +1,5 @@
 // The logo scene: the game's mark on a cream page for a second, then a fade to the loading scene.
+#include "ads/ad_helper.h"
 #include "frontend/logo_scene.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/scene_kit.h"
@@ -10,8 +11,11 @@ void addLogoScene(engine::Engine& engine) {
     engine.scenes().add(kLogoScene, [](engine::Engine&) {
         using engine::GameObject;
         ui::camera(art::kCream);
-        // The publisher layer's start-up objects (start-up, dispatcher, services) go here.
-        GameObject::create("Startup");
+        // The ad orchestrator, for the whole run: the start-up (added at launch, whatever the first
+        // scene) initialises it.
+        GameObject& ads = GameObject::create("AdHelper");
+        ads.addComponent<Vekora::Utils::AdHelper>();
+        ads.dontDestroyOnLoad();
 
         GameObject& canvas = ui::canvas("LogoCanvas");
         ui::image("Background", canvas, ui::stretched(), nullptr, art::kCream);

@@ -20,8 +20,12 @@ namespace {
 // A build-settings document is a few kilobytes; anything this large is not one.
 constexpr std::uintmax_t kMaxSettingsBytes = 1 << 20;
 
+// A scene the game starts with may already hold one (the logo scene holds the orchestrator).
 template <typename T>
 void addSurvivor(const char* name) {
+    for (engine::GameObject* existing : engine::Engine::current().world().allObjects()) {
+        if (!existing->isBeingDestroyed() && existing->getComponent<T>()) return;
+    }
     engine::GameObject& object = engine::GameObject::create(name);
     object.addComponent<T>();
     object.dontDestroyOnLoad();

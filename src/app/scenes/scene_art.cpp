@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/core/math.h"
-#include "engine/io/resources.h"
 #include "engine/render/texture_resources.h"
 #include "gameplay/assets/asset_loader.h"
 
@@ -79,7 +78,7 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
 }  // namespace
 
 TexturePtr optionalTexture(std::string_view path) {
-    if (!engine::Resources::resolve(path, {".png"})) return nullptr;
+    // A miss is logged by the lookup: the built content holds every one of these.
     return engine::TextureResources::loadTexture(path);
 }
 
@@ -103,10 +102,7 @@ TexturePtr textureOr(std::string_view path, const std::function<TexturePtr()>& d
 }
 
 SpritePtr interfaceSpriteOr(std::string_view name, const std::function<TexturePtr()>& draw) {
-    const std::string path = AssetLoader::baseFolder + AssetLoader::newAssetFilename(name);
-    if (engine::Resources::resolve(path, {".png"})) {
-        if (SpritePtr sprite = AssetLoader::createSpriteFromAssetName(name)) return sprite;
-    }
+    if (SpritePtr sprite = AssetLoader::createSpriteFromAssetName(name)) return sprite;
     return wholeSprite(standIn(AssetLoader::baseFolder + std::string(name), draw));
 }
 

@@ -235,6 +235,11 @@ std::shared_ptr<engine::Sprite> generated(const std::string& name) {
 }
 
 std::shared_ptr<engine::Sprite> sprite(const std::string& name) {
+    // The pictures only this file makes are never packaged: looking them up would report a
+    // missing resource on every run.
+    for (const char* own : {kMenuBackground, kBarTrack, kPaintDrop, kDoneBadge}) {
+        if (name == own) return generated(name);
+    }
     if (auto packaged = AssetLoader::createSpriteFromAssetName(name)) return packaged;
     return generated(name);
 }

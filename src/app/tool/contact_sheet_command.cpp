@@ -2,6 +2,8 @@
 // beneath, to review the built paintings at a glance.
 #include "app/tool/command_registry.h"
 #include "app/tool/pixel_font.h"
+#include "app/tool/tool_assets.h"
+#include "engine/io/file_access.h"
 #include "engine/render/png_codec.h"
 #include "frontend/catalog/image_list.h"
 
@@ -84,19 +86,6 @@ private:
     engine::png::Image8 image_;
 };
 
-std::optional<fs::path> assetsFolder(const std::string& fromOption, std::string& error) {
-    if (!fromOption.empty()) return fs::path(fromOption);
-    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env != nullptr && *env != '\0')
-        return fs::path(env);
-#ifdef SC_BUILT_ASSETS_DIR
-    (void)error;
-    return fs::path(SC_BUILT_ASSETS_DIR);
-#else
-    error = "no assets folder: pass --assets DIR or set SPLASHCANVAS_ASSETS";
-    return std::nullopt;
-#endif
-}
-
 // The built thumbnail of a painting, or the full painting when no thumbnail was built; in the
 // assets folder (which holds Resources/) or in a Resources folder given directly.
 std::optional<engine::png::Image8> loadPainting(const fs::path& assets, const std::string& id,
@@ -104,12 +93,11 @@ std::optional<engine::png::Image8> loadPainting(const fs::path& assets, const st
     const fs::path resources = fs::is_directory(assets / "Resources") ? assets / "Resources" : assets;
     for (const char* folder : {"Paintings_Menu", "Paintings"}) {
         const fs::path path = resources / folder / (id + ".png");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
+        std::error_code missing;
+        if (!fs::exists(path, missing)) continue;
         std::string why;
-        auto image = engine::png::decode(bytes, why);
+        const auto bytes = engine::FileAccess::readBytes(path, &why);
+        auto image = bytes ? engine::png::decode(*bytes, why) : std::nullopt;
         if (!image) {
             error = path.string() + ": " + why;
             return std::nullopt;
@@ -156,8 +144,7 @@ int fail(const SheetOptions& options, const std::string& why) {
 
 int run(const SheetOptions& options) {
     std::string error;
-    const auto assets = assetsFolder(options.assets, error);
-    if (!assets) return fail(options, error);
+    const fs::path assets = sctool::assetsFolder(options.assets);
     const int count = ImageList::getNumberOfImages();
     constexpr int kThumb = 256;
     constexpr int kGap = 16;
@@ -169,7 +156,7 @@ int run(const SheetOptions& options) {
     Sheet sheet(columns * cellWidth + kGap, rows * cellHeight + kGap, 40);
     for (int i = 0; i < count; ++i) {
         const std::string id = ImageList::getImageAt(i);
-        auto picture = loadPainting(*assets, id, error);
+        auto picture = loadPainting(assets, id, error);
         if (!picture) return fail(options, error);
         const engine::png::Image8 thumb = fitted(std::move(*picture), kThumb);
         const int left = kGap + (i % columns) * cellWidth;

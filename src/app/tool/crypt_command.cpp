@@ -2,6 +2,7 @@
 // data by hand and against other implementations of the same cipher.
 #include "app/tool/command_registry.h"
 #include "engine/core/log.h"
+#include "engine/io/file_access.h"
 #include "utils/encryption.h"
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,13 @@ using utils::Encryption;
 struct CryptOptions {
     std::string mode;
     std::optional<std::string> key;
+    std::string keyFile;
+    bool keyFromInput = false;
     bool json = false;
 };
+
+// Texts of ours are small; a stream without end (a device) stops here.
+constexpr std::size_t kInputLimit = 64u << 20;
 
 // The outcome of one run: the result text, or the one-line reason it failed.
 struct Outcome {
@@ -29,9 +35,50 @@ struct Outcome {
     std::string error;
 };
 
-std::string readStandardInput() {
-    std::cin >> std::noskipws;
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+// Standard input up to the limit; beyond it, nothing.
+std::optional<std::string> readStandardInput() {
+    std::string text;
+    char buffer[64 * 1024];
+    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > kInputLimit) return std::nullopt;
+    }
+    return text;
+}
+
+// A key as a file or a first line holds it: one line end at its end is not part of it.
+std::string withoutLineEnd(std::string key) {
+    if (!key.empty() && key.back() == '\n') key.pop_back();
+    if (!key.empty() && key.back() == '\r') key.pop_back();
+    return key;
+}
+
+// The key and the text to work on, or the one-line reason they cannot be had.
+struct Input {
+    std::string key;
+    std::string text;
+    std::string error;
+};
+
+Input readInput(const CryptOptions& options) {
+    Input in;
+    auto text = readStandardInput();
+    if (!text) return {{}, {}, "the input is larger than " + std::to_string(kInputLimit) + " bytes"};
+    in.text = std::move(*text);
+    if (options.keyFromInput) {
+        const auto end = in.text.find('\n');
+        if (end == std::string::npos) return {{}, {}, "--key-stdin: the input has no key line"};
+        in.key = withoutLineEnd(in.text.substr(0, end + 1));
+        in.text.erase(0, end + 1);
+    } else if (!options.keyFile.empty()) {
+        std::string why;
+        const auto key = engine::FileAccess::readText(options.keyFile, &why, 64 * 1024);
+        if (!key) return {{}, {}, "--key-file: " + why};
+        in.key = withoutLineEnd(*key);
+    } else {
+        in.key = options.key ? *options.key : Encryption::GameKey();
+    }
+    return in;
 }
 
 // Runs a decryption with the engine log held back from stderr, keeping its last line: the tool
@@ -96,15 +143,26 @@ std::function<int()> setupCrypt(CLI::App& sub) {
                    "standard input exactly as given (no newline is removed)")
         ->required()
         ->check(CLI::IsMember({"encrypt", "decrypt", "encrypt-checksum", "decrypt-checksum", "md5"}));
-    sub.add_option("--key", options->key,
-                   "password (default: the game key, from SPLASHCANVAS_GAME_KEY or the shipped value)");
+    auto* key =
+        sub.add_option("--key", options->key,
+                       "password (default: the game key, from SPLASHCANVAS_GAME_KEY or the shipped value). "
+                       "A password on the command line is visible to other users in the process list: "
+                       "prefer --key-file or --key-stdin");
+    auto* keyFile = sub.add_option("--key-file", options->keyFile,
+                                   "read the password from this file (one line end removed)");
+    auto* keyStdin =
+        sub.add_flag("--key-stdin", options->keyFromInput,
+                     "read the password from the first line of standard input; the text follows it");
+    key->excludes(keyFile)->excludes(keyStdin);
+    keyFile->excludes(keyStdin);
     sub.add_flag("--json", options->json, R"(write {"result": ...} or {"error": ...} to standard output)");
     sub.footer(
         "Decryption failures exit with status 1 and their reason. Without --json the decrypted text is "
         "written without an added newline.");
     return [options] {
-        const std::string key = options->key ? *options->key : Encryption::GameKey();
-        return report(*options, runMode(options->mode, key, readStandardInput()));
+        const Input in = readInput(*options);
+        if (!in.error.empty()) return report(*options, Outcome{std::nullopt, in.error});
+        return report(*options, runMode(options->mode, in.key, in.text));
     };
 }
 

@@ -1,15 +1,21 @@
 // splashcanvas-tool image-stats FILE: size, distinct colours and brightness spread of a PNG, so
 // scripts can tell a real picture from a blank or flat one.
 #include "app/tool/command_registry.h"
+#include "engine/core/log.h"
+#include "engine/io/file_access.h"
 #include "engine/render/texture_2d.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 
 namespace {
+
+// No picture of ours comes near this; a device such as /dev/zero would never end.
+constexpr std::uint64_t kPngFileLimit = 64ull << 20;
 
 sctool::CommandRegistration registration{
     "image-stats", "Size, distinct colours and brightness spread of a PNG file", [](CLI::App& sub) {
@@ -18,9 +24,18 @@ sctool::CommandRegistration registration{
         sub.add_option("FILE", *file, "PNG file")->required();
         sub.add_flag("--json", *json, "Machine-readable output");
         return [file, json]() -> int {
-            auto texture = engine::Texture2D::loadPng(*file);
+            // Read here, not by the texture loader, so the one line printed is the reason itself.
+            std::string why;
+            const auto bytes = engine::FileAccess::readBytes(*file, &why, kPngFileLimit);
+            if (!bytes) {
+                std::cerr << "image-stats: " << why << "\n";
+                return 1;
+            }
+            engine::Log::setStderr(false);
+            auto texture = engine::Texture2D::loadPngFromMemory(*bytes);
+            engine::Log::setStderr(std::getenv("SPLASHCANVAS_QUIET_LOG") == nullptr);
             if (!texture) {
-                std::cerr << *file << ": not a readable PNG\n";
+                std::cerr << "image-stats: " << *file << ": not a readable PNG\n";
                 return 1;
             }
             std::set<std::uint32_t> colours;

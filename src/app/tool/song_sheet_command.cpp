@@ -3,7 +3,9 @@
 // delivers them from StreamingAssets/<id>.bin, and the clip decoded from Resources/Songs/<id>.ogg.
 #include "app/tool/command_registry.h"
 #include "app/tool/pixel_font.h"
+#include "app/tool/tool_assets.h"
 #include "engine/audio/decoded_pcm.h"
+#include "engine/io/file_access.h"
 #include "engine/render/png_codec.h"
 #include "songcontent/note_generation.h"
 
@@ -124,27 +126,15 @@ struct SheetData {
     double seconds = 0.0;
 };
 
-std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Loads both files of the song; on failure returns absent and sets `error` to a one-line reason.
 std::optional<SheetData> load(const std::filesystem::path& assets, const std::string& id,
                               std::string& error) {
     const auto binPath = assets / "StreamingAssets" / (id + ".bin");
     const auto oggPath = assets / "Resources" / "Songs" / (id + ".ogg");
-    const auto bin = readBytes(binPath);
-    if (!bin) {
-        error = "cannot read " + binPath.string();
-        return std::nullopt;
-    }
-    const auto ogg = readBytes(oggPath);
-    if (!ogg) {
-        error = "cannot read " + oggPath.string();
-        return std::nullopt;
-    }
+    const auto bin = engine::FileAccess::readBytes(binPath, &error);
+    if (!bin) return std::nullopt;
+    const auto ogg = engine::FileAccess::readBytes(oggPath, &error);
+    if (!ogg) return std::nullopt;
     SheetData data;
     for (std::size_t tab = 0; tab < 5; ++tab) {
         bool ok = false;
@@ -262,14 +252,7 @@ Canvas draw(const SheetData& data, const std::string& id) {
 }
 
 int run(const SongSheetOptions& options) {
-    std::string assets = options.assets;
-    if (assets.empty()) {
-        if (const char* env = std::getenv("SPLASHCANVAS_ASSETS")) assets = env;
-    }
-    if (assets.empty()) {
-        std::cerr << "song-sheet: no assets folder: pass --assets DIR or set SPLASHCANVAS_ASSETS\n";
-        return 1;
-    }
+    const std::filesystem::path assets = sctool::assetsFolder(options.assets);
     std::string error;
     const auto data = load(assets, options.id, error);
     if (!data) {
@@ -309,7 +292,8 @@ std::function<int()> setupSongSheet(CLI::App& sub) {
     sub.add_option("OUT", options->out, "the PNG to write")->required();
     sub.add_option(
         "--assets", options->assets,
-        "the built assets folder (with StreamingAssets/ and Resources/); default $SPLASHCANVAS_ASSETS");
+        "the built assets folder (with StreamingAssets/ and Resources/); default $SPLASHCANVAS_ASSETS, then "
+        "the build's own assets folder");
     sub.add_flag("--json", options->json,
                  R"(write {"counts": {"SupperEasy": n, ...}, "id": ..., "out": ..., "seconds": ...})");
     sub.footer(

@@ -1,6 +1,7 @@
 // splashcanvas-tool validate: plays every song of the catalog with the autoplay pilot on the
 // headless backend (a fresh engine and writable folder per song) and tells whether each level
 // can be won: the verdict must be at least "So Close!", and should be "Good Job!".
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/pilot/level_assets.h"
 #include "app/pilot/level_run.h"
 #include "app/tool/command_registry.h"
+#include "app/tool/tool_assets.h"
 #include "engine/core/log.h"
 #include "frontend/catalog/songs_list.h"
 
@@ -33,16 +36,6 @@ struct ValidateOptions {
     std::vector<std::string> songs;
 };
 
-fs::path assetsFolder(const std::string& given) {
-    if (!given.empty()) return given;
-    if (const char* env = std::getenv("SPLASHCANVAS_ASSETS"); env && *env) return env;
-    // The build writes the assets beside src/: <build>/src/app/splashcanvas-tool and <build>/assets.
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error) return self.parent_path().parent_path().parent_path() / "assets";
-    return "assets";
-}
-
 // A bar redrawn in place on a terminal; one line per song otherwise (logs, pipes).
 void progress(std::size_t done, std::size_t total, const std::string& song) {
     if (!isatty(STDERR_FILENO)) {
@@ -54,6 +47,25 @@ void progress(std::size_t done, std::size_t total, const std::string& song) {
     std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
               << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << done << "/" << total
               << " " << song << "\x1b[K" << std::flush;
+}
+
+// What is wrong with a song's content: what the played level could not load, then what only a
+// look at the files shows (the audio's length, the painting sizes the level does not load).
+std::vector<std::string> contentFaults(const fs::path& assets, const app::LevelReport& r) {
+    std::vector<std::string> faults;
+    if (!r.problem.empty()) faults.push_back(r.problem);
+    faults.insert(faults.end(), r.missingResources.begin(), r.missingResources.end());
+    // A file the level already named ("Resource not found: Paintings_Small/X ...") is not named twice.
+    const auto named = [&faults](const std::string& fault) {
+        const fs::path file = fault.substr(0, fault.find(':'));
+        const std::string resource = (file.parent_path() / file.stem()).string();
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& f) { return f.find(resource) != std::string::npos; });
+    };
+    for (std::string& fault : app::songAssetProblems(assets, r.song)) {
+        if (!named(fault)) faults.push_back(std::move(fault));
+    }
+    return faults;
 }
 
 bool winnable(const app::LevelReport& r) {
@@ -79,7 +91,7 @@ void printTable(const std::vector<app::LevelReport>& reports) {
 }
 
 int run(const ValidateOptions& options) {
-    const fs::path assets = assetsFolder(options.assets);
+    const fs::path assets = sctool::assetsFolder(options.assets);
     if (!fs::is_directory(assets / "Resources") || !fs::is_directory(assets / "StreamingAssets")) {
         std::cerr << "validate: no built assets in " << assets.string() << " (give --assets DIR)\n";
         return 2;
@@ -97,7 +109,9 @@ int run(const ValidateOptions& options) {
 
     engine::Log::setStderr(false);
     const auto started = std::chrono::steady_clock::now();
+    const std::vector<std::string> shared = app::sharedAssetProblems(assets);
     std::vector<app::LevelReport> reports;
+    std::vector<std::vector<std::string>> faults;
     for (std::size_t i = 0; i < songs.size(); ++i) {
         progress(i, songs.size(), songs[i]);
         app::LevelRunOptions run;
@@ -106,6 +120,7 @@ int run(const ValidateOptions& options) {
         run.seed = options.seed;
         run.assetsDir = assets;
         reports.push_back(app::runLevel(run));
+        faults.push_back(contentFaults(assets, reports.back()));
     }
     progress(songs.size(), songs.size(), "");
     if (isatty(STDERR_FILENO)) std::cerr << "\n";
@@ -115,8 +130,12 @@ int run(const ValidateOptions& options) {
     int good = 0;
     int close = 0;
     int failed = 0;
-    for (const app::LevelReport& r : reports) {
-        if (r.resultShown && r.verdict == "Good Job!") {
+    int damaged = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const app::LevelReport& r = reports[i];
+        if (!faults[i].empty()) {
+            ++damaged;
+        } else if (r.resultShown && r.verdict == "Good Job!") {
             ++good;
         } else if (winnable(r)) {
             ++close;
@@ -127,22 +146,33 @@ int run(const ValidateOptions& options) {
     if (options.json) {
         nlohmann::ordered_json doc;
         doc["songs"] = nlohmann::ordered_json::array();
-        for (const app::LevelReport& r : reports)
-            doc["songs"].push_back(nlohmann::ordered_json::parse(r.toJson()));
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            auto song = nlohmann::ordered_json::parse(reports[i].toJson());
+            song["contentFaults"] = faults[i];
+            doc["songs"].push_back(std::move(song));
+        }
+        doc["sharedContentFaults"] = shared;
         doc["goodJob"] = good;
         doc["soClose"] = close;
         doc["failed"] = failed;
+        doc["damaged"] = damaged;
         doc["seconds"] = std::round(total * 100.0) / 100.0;
         std::cout << doc.dump(2) << "\n";
     } else {
         printTable(reports);
         std::printf("%d Good Job!, %d So Close!, %d below So Close! in %.1f s\n", good, close, failed, total);
     }
-    if (failed > 0) {
-        std::cerr << "validate: " << failed << " song(s) cannot reach \"So Close!\"\n";
-        return 1;
+    for (const std::string& fault : shared) std::cerr << "validate: " << fault << "\n";
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        for (const std::string& fault : faults[i])
+            std::cerr << "validate: " << reports[i].song << ": " << fault << "\n";
     }
-    return 0;
+    if (failed > 0) std::cerr << "validate: " << failed << " song(s) cannot reach \"So Close!\"\n";
+    if (damaged > 0 || !shared.empty()) {
+        std::cerr << "validate: the content of " << damaged << " song(s)"
+                  << (shared.empty() ? "" : " and of every level") << " is damaged or missing\n";
+    }
+    return failed > 0 || damaged > 0 || !shared.empty() ? 1 : 0;
 }
 
 std::function<int()> setupValidate(CLI::App& sub) {
@@ -160,8 +190,11 @@ std::function<int()> setupValidate(CLI::App& sub) {
         "temporary writable folder, with a progress bar on standard error, and prints a table: song, notes, "
         "splash size, covered percentage, cloud hits, the ball that finished the painting (of the balls "
         "fired), "
-        "verdict and wall time. Exits with status 1 "
-        "when a song cannot reach \"So Close!\", 2 on bad input.");
+        "verdict and wall time. Every asset a level uses is checked as well (chart, audio of the full "
+        "length, "
+        "painting in its three sizes, sprites of every size class, sounds, font), each fault on a line of "
+        "its own. Exits with status 1 when a song cannot reach \"So Close!\" or its content is damaged, 2 on "
+        "bad input.");
     return [options] { return run(*options); };
 }
 

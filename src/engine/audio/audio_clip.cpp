@@ -9,6 +9,7 @@
 
 #include "engine/audio/decoded_pcm.h"
 #include "engine/core/log.h"
+#include "engine/io/file_access.h"
 
 namespace engine {
 
@@ -35,12 +36,8 @@ bool shapeUsable(long long frames, int channels, int frequency, std::string& err
     return false;
 }
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::string& error) {
+    return FileAccess::readBytes(path, &error);
 }
 
 std::shared_ptr<AudioClip> fromDecoded(std::optional<DecodedPcm> pcm, const std::string& error,
@@ -64,9 +61,10 @@ std::shared_ptr<AudioClip> fromDecoded(std::optional<DecodedPcm> pcm, const std:
 
 template <typename Decode>
 std::shared_ptr<AudioClip> decodeFile(const std::filesystem::path& path, Decode decode) {
-    auto bytes = readFile(path);
+    std::string error;
+    auto bytes = readFile(path, error);
     if (!bytes) {
-        Log::error(concat("Cannot read audio clip file ", path.string()));
+        Log::error(concat("Cannot read audio clip file ", path.string(), " (", error, ")"));
         return nullptr;
     }
     return decode(*bytes, path.stem().string());

@@ -15,15 +15,32 @@ std::shared_ptr<AudioClip> AudioModule::loadClip(std::string_view path) {
         auto it = self->clips_.find(path);
         if (it != self->clips_.end()) return it->second;
     }
+    // A missing or unreadable clip is reported once per engine, however often it is asked for.
+    if (self && self->failed_.contains(path)) return nullptr;
     auto file = Resources::resolve(path, {".ogg", ".wav"});
-    if (!file) return nullptr;
-    auto clip = file->extension() == ".ogg" ? AudioClip::decodeOggVorbis(*file) : AudioClip::decodeWav(*file);
+    std::shared_ptr<AudioClip> clip;
+    if (file)
+        clip = file->extension() == ".ogg" ? AudioClip::decodeOggVorbis(*file) : AudioClip::decodeWav(*file);
+    std::string reason;
+    if (clip && clip->frames() == 0) {
+        reason = concat("Audio clip could not be read: ", file->string(), " (no sound in it)");
+        clip.reset();
+    } else if (!clip) {
+        reason = file ? concat("Audio clip could not be read: ", file->string())
+                      : Resources::notFoundMessage(path, {".ogg", ".wav"});
+    }
     if (!clip) {
-        Log::error(concat("Audio clip could not be read: ", path));
+        Log::error(reason);
+        if (self) self->failed_.emplace(std::string(path), reason);
         return nullptr;
     }
     if (self) self->clips_.emplace(std::string(path), clip);
     return clip;
+}
+
+std::map<std::string, std::string, std::less<>> AudioModule::failures() {
+    auto* self = Engine::current().findModule<AudioModule>();
+    return self ? self->failed_ : std::map<std::string, std::string, std::less<>>{};
 }
 
 }  // namespace engine

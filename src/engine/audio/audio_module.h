@@ -24,14 +24,17 @@ public:
     bool deviceDriven() const { return deviceDriven_; }
 
     // Audio clips from the packaged resources ("Songs/ID" finds Songs/ID.ogg or .wav); each path
-    // decodes once per engine. Absent when missing or unreadable (logged).
+    // decodes once per engine. Absent when missing, unreadable or empty (logged once per path).
     static std::shared_ptr<AudioClip> loadClip(std::string_view path);
+    // The paths that could not be loaded in this engine, with the reason logged for each.
+    static std::map<std::string, std::string, std::less<>> failures();
 
 private:
     Engine* engine_ = nullptr;
     Mixer mixer_;
     bool deviceDriven_ = false;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::string, std::less<>> failed_;  // path -> the reason logged for it
 };
 
 }  // namespace engine

@@ -34,12 +34,40 @@ void Application::quit() {
     Engine::current().requestQuit();
 }
 
+namespace {
+
+// Re-queued once per frame until the answer is due, so a late answer never holds up a frame.
+void answerWhenDue(Engine& engine, double dueAt, AdvertisingIdAnswer answer,
+                   Application::AdvertisingIdCallback callback) {
+    engine.post([&engine, dueAt, answer = std::move(answer), callback = std::move(callback)]() mutable {
+        if (engine.clock().unscaledTime() + 1e-9 < dueAt) {
+            answerWhenDue(engine, dueAt, std::move(answer), std::move(callback));
+            return;
+        }
+        const auto& f = factsStore();
+        switch (answer.kind) {
+            case AdvertisingIdAnswer::Kind::Identifier:
+                callback(answer.identifier.empty() ? f.advertisingIdentifier : answer.identifier,
+                         f.advertisingTrackingEnabled, "");
+                break;
+            case AdvertisingIdAnswer::Kind::Empty:
+                callback("", false, "");
+                break;
+            default:
+                callback("", false, "The advertising identifier is not available");
+                break;
+        }
+    });
+}
+
+}  // namespace
+
 bool Application::requestAdvertisingIdentifierAsync(AdvertisingIdCallback callback) {
     if (!callback) return false;
-    Engine::current().post([callback = std::move(callback)] {
-        const auto& f = factsStore();
-        callback(f.advertisingIdentifier, f.advertisingTrackingEnabled, "");
-    });
+    Engine& engine = Engine::current();
+    const AdvertisingIdAnswer answer = engine.advertisingIdAnswer();
+    if (answer.kind == AdvertisingIdAnswer::Kind::Unsupported) return false;
+    answerWhenDue(engine, engine.clock().unscaledTime() + answer.delaySeconds, answer, std::move(callback));
     return true;
 }
 

@@ -26,6 +26,16 @@ struct ApplicationFacts {
     bool advertisingTrackingEnabled = false;
 };
 
+// How the platform answers the advertising-identifier request on one engine; desktop stand-ins and
+// tests choose. A missing identifier arrives as an empty text with an error text; a platform
+// without the facility refuses the request (no answer ever comes).
+struct AdvertisingIdAnswer {
+    enum class Kind { Identifier, Empty, Missing, Unsupported };
+    Kind kind = Kind::Identifier;
+    float delaySeconds = 0.0f;  // real time before the answer, which comes one frame later at least
+    std::string identifier;     // the identifier answered; empty: the device's own
+};
+
 class Application final {
 public:
     static bool isPlaying();
@@ -37,7 +47,8 @@ public:
     static const std::string& version() { return facts().version; }
     static RuntimePlatform platform() { return facts().platform; }
     static void quit();
-    // Calls back on the main thread, one frame later, with (id, tracking enabled, error text).
+    // Calls back on the main thread, one frame later (or as the engine's AdvertisingIdAnswer
+    // says), with (id, tracking enabled, error text). False when refused: no answer will come.
     using AdvertisingIdCallback = std::function<void(const std::string&, bool, const std::string&)>;
     static bool requestAdvertisingIdentifierAsync(AdvertisingIdCallback callback);
 };

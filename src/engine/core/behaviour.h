@@ -38,6 +38,9 @@ public:
     virtual void onDestroy() {}
     // An animation of this object reached an event (clips name their end events).
     virtual void onAnimationEvent(const std::string& /*eventName*/) {}
+    // A named message sent to this object (Engine::sendMessage, as native plugins call back).
+    // Returns whether this behaviour receives a message of that name; by default it receives none.
+    virtual bool onMessage(const std::string& /*method*/, const std::string& /*argument*/) { return false; }
 
 protected:
     Behaviour() = default;

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 #include <stdexcept>
@@ -66,6 +67,8 @@ Engine::~Engine() {
     }
     // Objects go before the modules, since their components detach from the modules.
     world_.reset();
+    // Newest first, since a later facility may use an earlier one while it goes.
+    while (!locals_.empty()) locals_.pop_back();
     modules_.clear();
     currentEngine = outer == this ? previous_ : outer;
     if (config_.logToFile && !config_.writableFolder.empty()) Log::setFile({});
@@ -140,6 +143,19 @@ void Engine::runSeconds(float seconds) {
 void Engine::post(std::function<void()> action) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(action));
+}
+
+void Engine::sendMessage(std::string objectName, std::string method, std::string argument) {
+    post([this, objectName = std::move(objectName), method = std::move(method), argument = std::move(argument)] {
+        GameObject* target = GameObject::find(objectName);
+        if (!target) {
+            Log::warning(concat("SendMessage: no active object named \"", objectName, "\" for ", method));
+            return;
+        }
+        if (world_->deliverMessage(*target, method, argument) == 0) {
+            Log::warning(concat("SendMessage ", method, " has no receiver on \"", objectName, "\""));
+        }
+    });
 }
 
 void Engine::runPosted() {

@@ -5,6 +5,7 @@
 // deferred destruction, scene change), then drawing and audio.
 #pragma once
 
+#include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/time.h"
@@ -91,6 +92,26 @@ public:
         }
         return nullptr;
     }
+    // The module of type M, made and added when the engine has none yet (a stand-in on first use).
+    template <typename M>
+    M& findOrAddModule() {
+        if (M* m = findModule<M>()) return *m;
+        return addModule(std::make_unique<M>());
+    }
+    // State of a class-wide facility that belongs to this engine (tests restart engines freely):
+    // made on first use with T's parameterless constructor, destroyed with the engine after its
+    // scene objects and before its modules. Main thread only.
+    template <typename T>
+    T& local() {
+        for (const auto& [type, value] : locals_) {
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(value.get());
+        }
+        auto value = std::make_shared<T>();
+        T& ref = *value;
+        locals_.push_back({std::type_index(typeid(T)), std::move(value)});
+        return ref;
+    }
+
     template <typename M>
     M& module() const {
         M* m = findModule<M>();
@@ -109,6 +130,10 @@ public:
 
     // Any thread may queue an action for the main thread; it runs at the start of the next frame.
     void post(std::function<void()> action);
+    // Any thread may send `method(argument)` to the behaviours of the active scene object named
+    // `objectName`; they receive it on the main thread at the start of the next frame. A message
+    // whose object is missing, or that no behaviour receives, is dropped with a warning.
+    void sendMessage(std::string objectName, std::string method, std::string argument);
 
     void setApplicationPaused(bool paused);
     void requestQuit();
@@ -121,6 +146,7 @@ public:
         screenWidth_ = width;
         screenHeight_ = height;
     }
+    AdvertisingIdAnswer& advertisingIdAnswer() { return advertisingIdAnswer_; }
     int qualityLevel() const { return qualityLevel_; }
     void setQualityLevel(int level) { qualityLevel_ = level; }
 
@@ -142,6 +168,11 @@ private:
     RoutineScheduler routines_;
     std::unique_ptr<World> world_;
     std::vector<ModuleEntry> modules_;
+    struct LocalEntry {
+        std::type_index type;
+        std::shared_ptr<void> value;
+    };
+    std::vector<LocalEntry> locals_;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     Engine* previous_ = nullptr;
@@ -151,6 +182,7 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     int qualityLevel_ = 5;
+    AdvertisingIdAnswer advertisingIdAnswer_;
 };
 
 }  // namespace engine

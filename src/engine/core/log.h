@@ -38,10 +38,18 @@ public:
     static int addListener(Listener listener);
     static void removeListener(int id);
 
-    // Also writes every line to this file (appending); an empty path stops file output.
+    // Also writes every line to this file (appending); an empty path stops file output. A file
+    // that would grow past fileLimit bytes is moved to "<path>.1" (the older ones to ".2" up to
+    // "<path>.<keptFiles>", the oldest dropped) and a new one started.
     static void setFile(const std::filesystem::path& path);
+    static constexpr std::uintmax_t fileLimit = 1u << 20;
+    static constexpr int keptFiles = 3;
     // Whether lines go to stderr (on by default; tests may quiet it with SPLASHCANVAS_QUIET_LOG).
     static void setStderr(bool on);
+
+    // `message` as valid UTF-8 without control characters other than newline and tab: every
+    // other byte is written as "\xNN". Every line is written (and captured) in this form.
+    static std::string printable(std::string_view message);
 };
 
 // Text forms of values as the system writes them: booleans "True"/"False", numbers in the

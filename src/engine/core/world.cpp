@@ -181,6 +181,16 @@ void World::broadcastApplicationPause(bool paused) {
     }
 }
 
+std::size_t World::deliverMessage(GameObject& object, const std::string& method, const std::string& argument) {
+    std::size_t received = 0;
+    // Disabled behaviours receive messages too; only their object has to be active.
+    for (Behaviour* b : object.getComponents<Behaviour>()) {
+        if (!b->awakened_ || b->isBeingDestroyed()) continue;
+        guarded("onMessage", [&] { received += b->onMessage(method, argument) ? 1 : 0; });
+    }
+    return received;
+}
+
 void World::broadcastApplicationQuit() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -54,6 +54,8 @@ public:
     // Calls fn(behaviour) for every live behaviour on the object (for contacts, animation events).
     template <typename Fn>
     void forEachBehaviourOn(GameObject& object, Fn fn);
+    // Hands a named message to every behaviour on the object now; returns how many received it.
+    std::size_t deliverMessage(GameObject& object, const std::string& method, const std::string& argument);
     std::size_t behaviourCount() const;
     std::vector<GameObject*> allObjects() const;
     // Grows whenever an object or component is added, marked for removal or removed, an object

@@ -45,8 +45,13 @@ private:
     int fd_;
 };
 
+bool tooLarge(std::string* error, const std::filesystem::path& path, std::uint64_t limit) {
+    if (error) *error = "cannot read " + path.string() + ": larger than " + std::to_string(limit) + " bytes";
+    return false;
+}
+
 template <typename Sink>
-bool readAll(const std::filesystem::path& path, Sink& out, std::string* error) {
+bool readAll(const std::filesystem::path& path, Sink& out, std::string* error, std::uint64_t limit) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         setError(error, "cannot open", path, errno);
@@ -58,6 +63,8 @@ bool readAll(const std::filesystem::path& path, Sink& out, std::string* error) {
             setError(error, "cannot read", path, EISDIR);
             return false;
         }
+        if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > limit)
+            return tooLarge(error, path, limit);
         if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
     }
     char buffer[64 * 1024];
@@ -69,6 +76,7 @@ bool readAll(const std::filesystem::path& path, Sink& out, std::string* error) {
             return false;
         }
         if (n == 0) return true;
+        if (out.size() + static_cast<std::size_t>(n) > limit) return tooLarge(error, path, limit);
         out.insert(out.end(), buffer, buffer + n);
     }
 }
@@ -119,15 +127,16 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> FileAccess::readBytes(const std::filesystem::path& path,
-                                                               std::string* error) {
+                                                               std::string* error, std::uint64_t limit) {
     std::vector<std::uint8_t> bytes;
-    if (!readAll(path, bytes, error)) return std::nullopt;
+    if (!readAll(path, bytes, error, limit)) return std::nullopt;
     return bytes;
 }
 
-std::optional<std::string> FileAccess::readText(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> FileAccess::readText(const std::filesystem::path& path, std::string* error,
+                                                std::uint64_t limit) {
     std::string text;
-    if (!readAll(path, text, error)) return std::nullopt;
+    if (!readAll(path, text, error, limit)) return std::nullopt;
     return text;
 }
 

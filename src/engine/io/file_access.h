@@ -14,12 +14,19 @@ namespace engine {
 
 class FileAccess final {
 public:
+    // Reads stop here unless a reader asks for less: a device such as /dev/zero never ends, and no
+    // file of ours comes near it.
+    static constexpr std::uint64_t defaultReadLimit = 256ull << 20;
+
     // The whole file, or nothing with the reason in `error` (when given). Reads until the end of the
-    // file rather than trusting its size, so files that grow or report no size read whole.
+    // file rather than trusting its size, so files that grow or report no size read whole; a file
+    // longer than `limit` bytes, a folder or a file that cannot be opened gives nothing.
     static std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path,
-                                                              std::string* error = nullptr);
+                                                              std::string* error = nullptr,
+                                                              std::uint64_t limit = defaultReadLimit);
     static std::optional<std::string> readText(const std::filesystem::path& path,
-                                               std::string* error = nullptr);
+                                               std::string* error = nullptr,
+                                               std::uint64_t limit = defaultReadLimit);
 
     // Replaces `path` with `bytes` so that readers and a crash at any moment see either the old file
     // or the new one, never a mix: writes a temporary file in the same folder, flushes it to disk,

@@ -25,6 +25,19 @@ std::optional<std::filesystem::path> Resources::resolveIn(
     return std::nullopt;
 }
 
+std::string Resources::notFoundMessage(std::string_view path,
+                                       std::initializer_list<std::string_view> extensions) {
+    if (!isSafeRelativePath(path))
+        return "Resource path refused (it leaves the resource folder): " + std::string(path);
+    std::string looked;
+    for (std::string_view ext : extensions) {
+        if (!looked.empty()) looked += " or ";
+        looked += ext;
+    }
+    const std::filesystem::path root = Engine::current().config().resourceFolder;
+    return "Resource not found: " + std::string(path) + " (no " + looked + " file in " + root.string() + ")";
+}
+
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
                                                         std::initializer_list<std::string_view> extensions) {
     return resolveIn(Engine::current().config().resourceFolder, path, extensions);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -17,6 +18,9 @@ public:
     static std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& root,
                                                           std::string_view path,
                                                           std::initializer_list<std::string_view> extensions);
+    // The log line for a resource that `resolve` did not find: the path and the files looked for.
+    static std::string notFoundMessage(std::string_view path,
+                                       std::initializer_list<std::string_view> extensions);
     // Whether a resource path stays inside its folder (no absolute paths, no "..").
     static bool isSafeRelativePath(std::string_view path);
 };

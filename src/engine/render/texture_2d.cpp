@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/io/file_access.h"
+#include "engine/render/jpeg_codec.h"
 #include "engine/render/packed_texture.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/texture_sampler.h"
@@ -339,12 +341,27 @@ std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> byte
         Log::error(concat("Texture2D: cannot decode PNG ", source, " (", error, ")"));
         return std::nullopt;
     }
-    Texture2D texture(image->width, image->height, TextureFormat::RGBA32);
-    const int w = image->width;
-    const int h = image->height;
+    return fromImage(*image);
+}
+
+std::optional<Texture2D> Texture2D::loadImageFromMemory(std::span<const std::uint8_t> bytes) {
+    if (!jpeg::looksLikeJpeg(bytes)) return decodePng(bytes, "from memory");
+    std::string error;
+    std::optional<png::Image8> image = jpeg::decode(bytes, error);
+    if (!image) {
+        Log::error(concat("Texture2D: cannot decode JPEG from memory (", error, ")"));
+        return std::nullopt;
+    }
+    return fromImage(*image);
+}
+
+Texture2D Texture2D::fromImage(const png::Image8& image) {
+    Texture2D texture(image.width, image.height, TextureFormat::RGBA32);
+    const int w = image.width;
+    const int h = image.height;
     for (int y = 0; y < h; ++y) {
-        // PNG rows run top to bottom; ours start at the bottom.
-        const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
+        // Decoded rows run top to bottom; ours start at the bottom.
+        const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
         Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
@@ -360,17 +377,15 @@ std::optional<Texture2D> Texture2D::loadPngFromMemory(std::span<const std::uint8
 }
 
 std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::error(concat("Texture2D: cannot open PNG file ", path.string()));
+    // The largest texture we draw is far smaller; a stream without end (a device) stops here.
+    constexpr std::uint64_t kPngFileLimit = 64ull << 20;
+    std::string error;
+    const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
+    if (!bytes) {
+        Log::error(concat("Texture2D: ", error));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::error(concat("Texture2D: cannot read PNG file ", path.string()));
-        return std::nullopt;
-    }
-    return decodePng(bytes, path.string());
+    return decodePng(*bytes, path.string());
 }
 
 std::vector<std::uint8_t> Texture2D::encodeToPng() const {

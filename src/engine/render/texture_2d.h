@@ -20,6 +20,9 @@ namespace engine {
 namespace raster {
 class PackedTexture;
 }
+namespace png {
+struct Image8;
+}
 
 enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
 
@@ -99,6 +102,8 @@ public:
     // when the file cannot be read or decoded.
     static std::optional<Texture2D> loadPng(const std::filesystem::path& path);
     static std::optional<Texture2D> loadPngFromMemory(std::span<const std::uint8_t> bytes);
+    // PNG or JPEG bytes (told apart by their first bytes), as downloads bring them.
+    static std::optional<Texture2D> loadImageFromMemory(std::span<const std::uint8_t> bytes);
     // 8-bit RGBA PNG of level 0 (values clamped to 0..1). Empty if the texture is not readable.
     std::vector<std::uint8_t> encodeToPng() const;
     // False, with an error logged, when the file cannot be written.
@@ -106,6 +111,7 @@ public:
 
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
+    static Texture2D fromImage(const png::Image8& image);
     void storeQuantized();
     void takeFrom(Texture2D& other) noexcept;
     void rebuildMipmaps();

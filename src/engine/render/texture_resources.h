@@ -15,15 +15,18 @@ namespace engine {
 
 class TextureResources final : public EngineModule {
 public:
-    // Absent when there is no such resource or it cannot be read (logged).
+    // Absent when there is no such resource or it cannot be read (logged once per path).
     static std::shared_ptr<Texture2D> loadTexture(std::string_view path);
     // A sprite over the whole texture, pivot at its centre, 100 pixels per unit.
     static std::shared_ptr<Sprite> loadSprite(std::string_view path);
+    // The paths that could not be loaded in this engine, with the reason logged for each.
+    static std::map<std::string, std::string, std::less<>> failures();
     // Drops every cached texture (unloading unused assets).
     static void unloadUnused();
 
 private:
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> cache_;
+    std::map<std::string, std::string, std::less<>> failed_;  // path -> the reason logged for it
 };
 
 }  // namespace engine

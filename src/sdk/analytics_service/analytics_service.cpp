@@ -1,8 +1,7 @@
 #include "sdk/analytics_service/analytics_service.h"
 
 #include "engine/core/log.h"
-#include "engine/io/file_access.h"
-#include "engine/io/json_reader.h"
+#include "sdk/settings_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -213,18 +212,11 @@ void AnalyticsServiceModule::attach(engine::Engine& engine) {
     engine_ = &engine;
     writableFolder_ = engine.config().writableFolder;
     journal_ = EventJournalModule::on(engine);
-    const auto file = writableFolder_ / settingsFileName;
-    std::error_code ec;
-    if (!writableFolder_.empty() && std::filesystem::exists(file, ec)) {
-        auto result = engine::JsonReader::fillFromFile(file, settings_);
-        if (!result.ok) engine::Log::warning(engine::concat(settingsFileName, ": ", result.error));
-        for (const auto& m : result.mismatches) engine::Log::warning(engine::concat(settingsFileName, ": ", m));
-    }
+    readSettingsFile(engine, settingsFileName, settings_);
 }
 
 AnalyticsServiceModule& AnalyticsServiceModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<AnalyticsServiceModule>()) return *module;
-    return engine.addModule(std::make_unique<AnalyticsServiceModule>());
+    return engine.findOrAddModule<AnalyticsServiceModule>();
 }
 
 AnalyticsServiceSettings AnalyticsServiceModule::settings() const {

@@ -1,10 +1,9 @@
 #include "sdk/attribution/attribution.h"
 
 #include "engine/core/log.h"
-#include "engine/io/json_reader.h"
+#include "sdk/settings_file.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace sdk {
 namespace {
@@ -16,12 +15,7 @@ bool listed(const std::vector<std::string>& list, const std::string& name) {
 void AttributionModule::attach(engine::Engine& engine) {
     engine_ = &engine;
     journal_ = EventJournalModule::on(engine);
-    const auto file = engine.config().writableFolder / settingsFileName;
-    std::error_code ec;
-    if (!engine.config().writableFolder.empty() && std::filesystem::exists(file, ec)) {
-        auto result = engine::JsonReader::fillFromFile(file, settings_);
-        if (!result.ok) engine::Log::warning(engine::concat(settingsFileName, ": ", result.error));
-    }
+    readSettingsFile(engine, settingsFileName, settings_);
 }
 
 AttributionSettings AttributionModule::settings() const {
@@ -114,8 +108,7 @@ int AttributionModule::launchReports() const {
 }
 
 AttributionModule& AttributionModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<AttributionModule>()) return *module;
-    return engine.addModule(std::make_unique<AttributionModule>());
+    return engine.findOrAddModule<AttributionModule>();
 }
 
 AttributionModule& Attribution::module() {

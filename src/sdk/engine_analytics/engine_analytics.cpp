@@ -1,9 +1,8 @@
 #include "sdk/engine_analytics/engine_analytics.h"
 
 #include "engine/core/log.h"
-#include "engine/io/json_reader.h"
+#include "sdk/settings_file.h"
 
-#include <filesystem>
 
 namespace sdk {
 
@@ -32,12 +31,7 @@ std::string toText(AnalyticsResult result) {
 void EngineAnalyticsModule::attach(engine::Engine& engine) {
     engine_ = &engine;
     journal_ = EventJournalModule::on(engine);
-    const auto file = engine.config().writableFolder / settingsFileName;
-    std::error_code ec;
-    if (!engine.config().writableFolder.empty() && std::filesystem::exists(file, ec)) {
-        auto result = engine::JsonReader::fillFromFile(file, settings_);
-        if (!result.ok) engine::Log::warning(engine::concat(settingsFileName, ": ", result.error));
-    }
+    readSettingsFile(engine, settingsFileName, settings_);
 }
 
 EngineAnalyticsSettings EngineAnalyticsModule::settings() const {
@@ -67,8 +61,7 @@ std::size_t EngineAnalyticsModule::eventCount() const {
 }
 
 EngineAnalyticsModule& EngineAnalyticsModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<EngineAnalyticsModule>()) return *module;
-    return engine.addModule(std::make_unique<EngineAnalyticsModule>());
+    return engine.findOrAddModule<EngineAnalyticsModule>();
 }
 
 AnalyticsResult EngineAnalytics::CustomEvent(const std::string& name, const engine::ParameterMap* parameters) {

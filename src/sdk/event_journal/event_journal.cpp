@@ -188,7 +188,13 @@ bool EventJournal::record(std::string_view destination, std::string_view kind, s
                           const std::vector<JournalParameter>& parameters) {
     const std::string json = parametersJson(parameters);
     std::lock_guard guard(mutex_);
-    return db_ && db_->insert(nowUnixMillis(), destination, kind, name, json);
+    const bool stored = db_ && db_->insert(nowUnixMillis(), destination, kind, name, json);
+    if (!stored && !failureLogged_) {
+        // Once per journal: a full disk would otherwise write this line for every event.
+        failureLogged_ = true;
+        engine::Log::warning(engine::concat("Event journal ", path_.string(), ": an event could not be recorded"));
+    }
+    return stored;
 }
 
 std::vector<JournalEntry> EventJournal::entries() const {
@@ -216,8 +222,7 @@ void EventJournalModule::attach(engine::Engine& engine) {
 }
 
 std::shared_ptr<EventJournal> EventJournalModule::on(engine::Engine& engine) {
-    if (auto* module = engine.findModule<EventJournalModule>()) return module->journal_;
-    return engine.addModule(std::make_unique<EventJournalModule>()).journal_;
+    return engine.findOrAddModule<EventJournalModule>().journal_;
 }
 
 }  // namespace sdk

@@ -83,6 +83,7 @@ private:
     std::filesystem::path path_;
     mutable std::mutex mutex_;
     std::unique_ptr<Database> db_;
+    bool failureLogged_ = false;
 };
 
 // The journal of one engine's writable folder, shared by every stand-in of that engine.

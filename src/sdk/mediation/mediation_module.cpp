@@ -1,11 +1,11 @@
 #include "sdk/mediation/mediation_module.h"
 
 #include "engine/core/log.h"
-#include "engine/io/json_reader.h"
+#include "sdk/event_journal/event_journal.h"
+#include "sdk/settings_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace sdk {
 namespace {
@@ -48,12 +48,8 @@ MediationModule::MediationModule() : life_(std::make_shared<int>(0)) {}
 
 void MediationModule::attach(engine::Engine& engine) {
     engine_ = &engine;
-    const auto file = engine.config().writableFolder / kSettingsFile;
-    std::error_code ec;
-    if (engine.config().writableFolder.empty() || !std::filesystem::exists(file, ec)) return;
-    const auto result = engine::JsonReader::fillFromFile(file, settings_);
-    if (!result.ok) engine::Log::warning(engine::concat(kSettingsFile, ": ", result.error));
-    for (const auto& line : result.mismatches) engine::Log::warning(engine::concat(kSettingsFile, ": ", line));
+    journal_ = EventJournalModule::on(engine);
+    readSettingsFile(engine, kSettingsFile, settings_);
     for (const auto& line : settings_.problems()) engine::Log::warning(engine::concat(kSettingsFile, ": ", line));
 }
 
@@ -68,6 +64,10 @@ void MediationModule::advance(double seconds) {
     if (!show_) return;
     if (std::isfinite(seconds) && seconds > 0) show_->face.shownSeconds += seconds;
     playShow();
+}
+
+void MediationModule::record(const char* name, const engine::ParameterMap& parameters) {
+    if (journal_) journal_->record(journal_destination::mediation, name, parameters);
 }
 
 void MediationModule::failIf(const char* step) const {
@@ -152,6 +152,7 @@ void MediationModule::init(const std::string& appKey, const std::vector<Mediatio
 void MediationModule::startUnit(MediationAdUnit unit) {
     startedUnits_.insert(unit);
     engine::Log::info(engine::concat("[Mediation] Started the ", toText(unit), " unit"));
+    record("unit_started", {{"unit", toText(unit)}});
     if (unit != MediationAdUnit::RewardedVideo) return;
     for (const MediationAvailability& change : settings_.rewardedVideo.availability) {
         const bool available = change.available;
@@ -234,6 +235,7 @@ void MediationModule::startShow(MediationAdUnit unit, const std::vector<Mediatio
     show.steps.assign(steps.begin(), steps.end());
     show_ = std::move(show);
     engine::Log::info(engine::concat("[Mediation] Showing a ", toText(unit)));
+    record("ad_shown", {{"unit", toText(unit)}});
     if (settings_.answerWithinCall) playShow();
 }
 
@@ -302,10 +304,12 @@ void MediationModule::fireInterstitialStep(const std::string& event) {
     } else if (event == "opened") {
         notify([&] { e.onAdOpened.raise(); });
     } else if (event == "clicked") {
+        record("ad_clicked", {{"unit", "interstitial"}});
         notify([&] { e.onAdClicked.raise(); });
     } else if (event == "rewarded") {
         notify([&] { e.onAdRewarded.raise(); });
     } else if (event == "closed") {
+        record("ad_closed", {{"unit", "interstitial"}});
         notify([&] { e.onAdClosed.raise(); });
     }
 }
@@ -325,10 +329,14 @@ void MediationModule::fireRewardedStep(const std::string& event) {
     } else if (event == "ended") {
         notify([&] { e.onAdEnded.raise(); });
     } else if (event == "rewarded") {
-        notify([&] { e.onAdRewarded.raise(placement()); });
+        const MediationPlacement p = placement();
+        record("reward_granted", {{"placement", p.name}, {"amount", p.rewardAmount}, {"reward", p.rewardName}});
+        notify([&] { e.onAdRewarded.raise(p); });
     } else if (event == "clicked") {
+        record("ad_clicked", {{"unit", "rewarded video"}});
         notify([&] { e.onAdClicked.raise(placement()); });
     } else if (event == "closed") {
+        record("ad_closed", {{"unit", "rewarded video"}});
         notify([&] { e.onAdClosed.raise(); });
     } else if (event == "showFailed") {
         const MediationError error{s.showFailCode, s.showFailDescription};
@@ -360,6 +368,10 @@ void MediationModule::loadBanner(int width, int height, MediationBannerDock dock
             return;
         }
         banner_ = Banner{width, height, dock, placementName, true, false};
+        record("banner_loaded", {{"width", width},
+                                 {"height", height},
+                                 {"dock", dock == MediationBannerDock::Top ? "top" : "bottom"},
+                                 {"placement", placementName}});
         notify([&] { bannerEvents_.onAdLoaded.raise(); });
         if (!std::isfinite(s.clickAfterSeconds) || s.clickAfterSeconds < 0) return;
         schedule(delayOf(s.clickAfterSeconds), [this, generation] {
@@ -380,6 +392,7 @@ void MediationModule::destroyBanner() {
 void MediationModule::clickBanner() {
     if (!banner_ || !banner_->visible || banner_->screenPresented) return;
     const MediationBannerSettings& s = settings_.banner;
+    record("ad_clicked", {{"unit", "banner"}});
     notify([&] { bannerEvents_.onAdClicked.raise(); });
     if (!banner_) return;
     if (s.clickLeavesApplication) {

@@ -6,7 +6,9 @@
 // id, unit start, interstitial load / ready / show, rewarded-video availability and show, banner
 // load / hide / destroy / click with its full screen, pause and resume. Every answer is scripted
 // by MediationSettings, read from "mediation.json" in the writable folder when it exists; tests
-// set it directly. Notifications arrive on the main thread at the start of a frame, or inside
+// set it directly. What the network did for the application (units started, ads shown, clicked
+// and closed, rewards granted, banners loaded) goes to the stand-ins' journal as "mediation";
+// the application key never does. Notifications arrive on the main thread at the start of a frame, or inside
 // the call that caused them when the settings say so. Failing calls raise MediationCallError.
 // The SDK's time runs on the unscaled clock and stands still while the application is paused.
 // Not implemented: real networks and their waterfalls, consent, impression data, segments,
@@ -14,6 +16,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/core/parameter_map.h"
 #include "sdk/mediation/mediation_settings.h"
 #include "sdk/mediation/mediation_types.h"
 
@@ -27,6 +30,8 @@
 #include <vector>
 
 namespace sdk {
+
+class EventJournal;
 
 class MediationModule final : public engine::EngineModule {
 public:
@@ -127,10 +132,11 @@ private:
     void endShow();
     void setRewardedAvailable(bool available);
     MediationPlacement placement() const;
-    void answerInterstitialLoad();
+    void record(const char* name, const engine::ParameterMap& parameters = {});
 
     engine::Engine* engine_ = nullptr;
     std::shared_ptr<int> life_;
+    std::shared_ptr<EventJournal> journal_;
     MediationSettings settings_;
     double now_ = 0;
     bool paused_ = false;

@@ -121,6 +121,10 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
             voices.erase(voices.begin());
         }
     }
+    // The device thread may not have been given a core yet (a busy machine): wait for it, with a
+    // generous bound, while the voices still play.
+    for (int i = 0; i < 10000 && device.buffers() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mixer.stopAll();
     device.finish();
     EXPECT_EQ(mixer.voiceCount(), 0);

@@ -39,6 +39,44 @@ TEST_F(ApplicationTest, AdvertisingIdentifierIsAnsweredOnALaterFrame) {
     EXPECT_FALSE(engine::Application::requestAdvertisingIdentifierAsync({}));
 }
 
+TEST_F(ApplicationTest, TheAdvertisingAnswerIsChosenPerEngine) {
+    using Kind = engine::AdvertisingIdAnswer::Kind;
+    struct Case {
+        Kind kind;
+        float delay;
+        bool accepted;
+        bool withId;
+        bool withError;
+    };
+    const Case cases[] = {{Kind::Identifier, 0, true, true, false},
+                          {Kind::Empty, 0, true, false, false},
+                          {Kind::Missing, 0, true, false, true},
+                          {Kind::Identifier, 0.5f, true, true, false},
+                          {Kind::Unsupported, 0, false, false, false}};
+    for (const Case& c : cases) {
+        engine().advertisingIdAnswer() = {c.kind, c.delay, ""};
+        int answers = 0;
+        std::string id = "unset";
+        std::string error;
+        const double askedAt = engine().clock().unscaledTime();
+        double answeredAt = -1;
+        const bool accepted = engine::Application::requestAdvertisingIdentifierAsync(
+            [&](const std::string& value, bool, const std::string& e) {
+                ++answers;
+                id = value;
+                error = e;
+                answeredAt = engine().clock().unscaledTime();
+            });
+        EXPECT_EQ(accepted, c.accepted);
+        engine().runSeconds(c.delay + 0.1f);
+        EXPECT_EQ(answers, c.accepted ? 1 : 0) << "one answer when accepted";
+        if (!c.accepted) continue;
+        EXPECT_EQ(!id.empty(), c.withId);
+        EXPECT_EQ(!error.empty(), c.withError);
+        EXPECT_GE(answeredAt - askedAt, c.delay - 1e-6) << "not before its delay";
+    }
+}
+
 TEST_F(ApplicationTest, FoldersAndScreenComeFromTheEngine) {
     EXPECT_TRUE(engine::Application::isPlaying());
     EXPECT_EQ(engine::Application::persistentDataPath(), writableFolder());

@@ -54,7 +54,7 @@ TEST_F(IoModulesTest, WebRequestFailuresReportAnErrorAndNoBytes) {
         {(engine().config().streamingAssetsFolder / "missing.bin").string(), false},
         {"file://" + (engine().config().streamingAssetsFolder / "with%20space.bin").string(), true},
         {"file://otherhost/etc/passwd", false},
-        {"https://example.invalid/x", false},
+        {"ftp://example.invalid/x", false},
     };
     for (const auto& c : cases) {
         auto r = engine::WebRequest::get(c.url);

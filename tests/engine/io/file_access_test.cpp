@@ -81,6 +81,23 @@ TEST_F(FileAccessTest, ReadFailuresNameThePathAndTheReason) {
     }
 }
 
+TEST_F(FileAccessTest, ReadsStopAtTheirLimit) {
+    writeRaw(dir.path() / "large.bin", std::string(5000, 'x'));
+    struct Case {
+        fs::path path;
+        std::uint64_t limit;
+    };
+    // A file that states its size, and a device that never ends.
+    const Case cases[] = {{dir.path() / "large.bin", 4096}, {"/dev/zero", 1u << 20}};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(FileAccess::readBytes(c.path, &error, c.limit).has_value()) << c.path;
+        EXPECT_NE(error.find("larger than"), std::string::npos) << c.path << ": " << error;
+    }
+    EXPECT_TRUE(FileAccess::readBytes(dir.path() / "large.bin", nullptr, 5000).has_value())
+        << "exactly the limit";
+}
+
 TEST_F(FileAccessTest, ReplaceCreatesOrOverwritesAndLeavesNoTemporaryFile) {
     fs::path path = dir.path() / "doc.json";
     ASSERT_TRUE(FileAccess::replaceTextAtomically(path, "first"));

@@ -159,6 +159,25 @@ TEST_F(SettingsStoreTest, AbsentKeysAndOtherTypesGiveTheDefault) {
     for (const char* key : {"an int", "a float", "a text"}) EXPECT_TRUE(s.hasKey(key)) << key;
 }
 
+TEST_F(SettingsStoreTest, KindOfTellsWhatAKeyHolds) {
+    {
+        SettingsStore s(dir.path());
+        ASSERT_TRUE(s.setInt("an int", 5));
+        ASSERT_TRUE(s.setFloat("a float", 1.5f));
+        ASSERT_TRUE(s.setString("a text", "5"));
+        ASSERT_TRUE(s.setInt("changed", 1));
+        ASSERT_TRUE(s.setString("changed", "now a text"));
+    }
+    SettingsStore s(dir.path());
+    EXPECT_EQ(s.kindOf("an int"), engine::SettingKind::Int);
+    EXPECT_EQ(s.kindOf("a float"), engine::SettingKind::Float);
+    EXPECT_EQ(s.kindOf("a text"), engine::SettingKind::Text);
+    EXPECT_EQ(s.kindOf("changed"), engine::SettingKind::Text) << "the last write decides";
+    EXPECT_FALSE(s.kindOf("missing").has_value());
+    ASSERT_TRUE(s.deleteKey("an int"));
+    EXPECT_FALSE(s.kindOf("an int").has_value());
+}
+
 TEST_F(SettingsStoreTest, AWriteReplacesTheValueAndItsType) {
     {
         SettingsStore s(dir.path());
@@ -232,6 +251,8 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
     int n = 0;
     for (const auto& c : cases) {
         ++n;
+        // With no good copy to restore (the case with one is the recovery tests' own).
+        fs::remove(dir.path() / "settings.db.backup");
         engine::FileAccess::replaceTextAtomically(file(), c.bytes);
         {
             SettingsStore s(dir.path());

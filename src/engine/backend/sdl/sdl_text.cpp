@@ -17,11 +17,15 @@ constexpr std::size_t kCacheLimit = 512;
 
 std::string findFont(const std::filesystem::path& given) {
     std::error_code ec;
-    if (!given.empty() && std::filesystem::exists(given, ec)) return given.string();
+    if (!given.empty() && std::filesystem::is_regular_file(given, ec)) return given.string();
     for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                           "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
-        if (std::filesystem::exists(p, ec)) return p;
+        if (std::filesystem::exists(p, ec)) {
+            if (!given.empty()) Log::warning(concat("Font not found: ", given.string(), "; using ", p));
+            return p;
+        }
     }
+    if (!given.empty()) Log::error(concat("Font not found: ", given.string()));
     return {};
 }
 

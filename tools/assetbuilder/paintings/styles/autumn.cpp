@@ -87,7 +87,9 @@ Scene paintAutumn(StyleContext& ctx) {
         });
     }
     // The great tree.
-    const auto [treeU, treeV] = p.point("tree", {0.38f, 0.9f});
+    const std::pair<float, float> treeAt = p.point("tree", {0.38f, 0.9f});
+    const float treeU = treeAt.first;  // plain variables: clang 14 cannot capture bindings
+    const float treeV = treeAt.second;
     const float height = p.number("treeSize", 0.62f);
     Rng branchRng = ctx.rng.fork(5);
     const std::vector<Branch> branches = branchesOf(treeU, treeV, height, branchRng);

@@ -90,7 +90,9 @@ Scene paintDesert(StyleContext& ctx) {
     paintSun(img, sunU, sunV, p.number("sunSize", 0.08f), pal.glow, 0.9f);
     paintMesas(img, pal, horizon, ctx.seed());
     paintDunes(img, pal, horizon, sunU, ctx.seed());
-    const auto [cu, cv] = p.point("cactus", {0.28f, 0.86f});
+    const std::pair<float, float> cactusAt = p.point("cactus", {0.28f, 0.86f});
+    const float cu = cactusAt.first;  // plain variables: clang 14 cannot capture bindings
+    const float cv = cactusAt.second;
     if (cu > 0.0f) {
         // Its shadow falls away from the sun.
         const float dir = sunU > cu ? -1.0f : 1.0f;
