@@ -55,7 +55,10 @@ public:
 private:
     void playBackgroundMusic();
     void setUpImageSelection();
+    engine::GameObject* newSongButton();
     void createSongButtons();
+    // The player's own songs after the catalog's, open; an unavailable one says why.
+    void createOwnSongButtons();
     void songClicked(const std::string& songId, bool wasLocked,
                      const engine::Ref<engine::GameObject>& button);
     void showRewardedVideoFor(const std::string& songId, const engine::Ref<engine::GameObject>& button);

@@ -7,6 +7,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // Audio clips from the packaged resources ("Songs/ID" finds Songs/ID.ogg or .wav); each path
     // decodes once per engine. Absent when missing or unreadable (logged).
     static std::shared_ptr<AudioClip> loadClip(std::string_view path);
+    // An Ogg Vorbis or WAV file outside the resources (a player's own song in the writable
+    // folder), decoded once per engine like a resource. Absent when missing or unreadable.
+    static std::shared_ptr<AudioClip> loadClipFile(const std::filesystem::path& file);
 
 private:
     Engine* engine_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_2d.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ public:
     static std::shared_ptr<Texture2D> loadTexture(std::string_view path);
     // A sprite over the whole texture, pivot at its centre, 100 pixels per unit.
     static std::shared_ptr<Sprite> loadSprite(std::string_view path);
+    // The same for a PNG file outside the resources (a player's song's painting in the writable
+    // folder), cached under its whole path.
+    static std::shared_ptr<Texture2D> loadTextureFile(const std::filesystem::path& file);
+    static std::shared_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file);
     // Drops every cached texture (unloading unused assets).
     static void unloadUnused();
 

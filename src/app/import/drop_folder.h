@@ -1,0 +1,24 @@
+// The drop folder "songs/" of the writable folder: MIDI files (with a PNG or JPEG of the same
+// name as their picture) and chart-pack song folders put there are imported when the menu
+// starts. A ledger remembers what was tried, so each file is imported (or refused) once until it
+// changes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct DropResult {
+    std::string entry;  // the file or folder name in songs/
+    bool ok = false;
+    std::string message;  // the song's identifier, or why it was refused
+};
+
+inline constexpr std::string_view kDropLedgerFile = ".drop-ledger.json";
+
+// Imports the entries of <writable>/songs/ that are new or changed since they were last tried.
+std::vector<DropResult> importDropFolder(const std::filesystem::path& writableFolder);
+
+}  // namespace app
