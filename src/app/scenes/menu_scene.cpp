@@ -1,13 +1,15 @@
 // The menu scene: a sky-to-peach backdrop with the title, the scrolling list of the 25 song
-// cards, the painting selection panel for builds with the switch, the background music and the
+// cards and the player's own songs (new ones in the drop folder imported first), the painting selection panel for builds with the switch, the background music and the
 // fade that leads to the game scene.
 #include "frontend/menu_scene.h"
+#include "app/import/drop_folder.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/song_card_decor.h"
 #include "app/scenes/ui_art.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
@@ -111,6 +113,7 @@ GameObject& buildSongButton() {
     decor.doneCaption = &doneCaption;
     decor.doneBadge = &done;
     decor.titleSize = title.fontSize;
+    decor.artistSize = artist.fontSize;
     return root;
 }
 
@@ -185,6 +188,8 @@ SelectionPanel addSelectionPanel(GameObject& canvas) {
 }
 
 void buildMenu() {
+    // Songs the player dropped into songs/ since the last menu join the list now.
+    importDropFolder(engine::Application::persistentDataPath());
     ui::camera(Color(0.5f, 0.6f, 0.95f, 1));
     GameObject& canvas = ui::canvas("MenuCanvas");
     ui::image("Background", canvas, ui::stretched(), art::sprite(art::kMenuBackground));
