@@ -14,6 +14,19 @@ constexpr StyleInfo kStyles[] = {
     {"geometric", paintGeometric}, {"color-field", paintColorField}, {"mountains", paintMountains},
     {"forest", paintForest},       {"desert", paintDesert},          {"autumn", paintAutumn},
     {"harbour", paintHarbour},     {"sunset", paintSunset},
+    {"windmill", paintWindmill},
+    {"balloons", paintBalloons},
+    {"underwater", paintUnderwater},
+    {"aurora", paintAurora},
+    {"volcano", paintVolcano},
+    {"waterfall", paintWaterfall},
+    {"koi-pond", paintKoiPond},
+    {"arch-bridge", paintArchBridge},
+    {"lanterns", paintLanterns},
+    {"mosaic", paintMosaic},
+    {"op-waves", paintOpWaves},
+    {"galaxy", paintGalaxy},
+    {"ringed-planet", paintRingedPlanet},
 };
 
 }  // namespace

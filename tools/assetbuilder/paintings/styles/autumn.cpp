@@ -87,7 +87,10 @@ Scene paintAutumn(StyleContext& ctx) {
         });
     }
     // The great tree.
-    const auto [treeU, treeV] = p.point("tree", {0.38f, 0.9f});
+    // Named copies rather than a structured binding: clang 14 (the fuzz build) cannot capture one.
+    const std::pair<float, float> treeFoot = p.point("tree", {0.38f, 0.9f});
+    const float treeU = treeFoot.first;
+    const float treeV = treeFoot.second;
     const float height = p.number("treeSize", 0.62f);
     Rng branchRng = ctx.rng.fork(5);
     const std::vector<Branch> branches = branchesOf(treeU, treeV, height, branchRng);

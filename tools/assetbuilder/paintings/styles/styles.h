@@ -19,5 +19,18 @@ Scene paintDesert(StyleContext& ctx);
 Scene paintAutumn(StyleContext& ctx);
 Scene paintHarbour(StyleContext& ctx);
 Scene paintSunset(StyleContext& ctx);
+Scene paintWindmill(StyleContext& ctx);
+Scene paintBalloons(StyleContext& ctx);
+Scene paintUnderwater(StyleContext& ctx);
+Scene paintAurora(StyleContext& ctx);
+Scene paintVolcano(StyleContext& ctx);
+Scene paintWaterfall(StyleContext& ctx);
+Scene paintKoiPond(StyleContext& ctx);
+Scene paintArchBridge(StyleContext& ctx);
+Scene paintLanterns(StyleContext& ctx);
+Scene paintMosaic(StyleContext& ctx);
+Scene paintOpWaves(StyleContext& ctx);
+Scene paintGalaxy(StyleContext& ctx);
+Scene paintRingedPlanet(StyleContext& ctx);
 
 }  // namespace paintings
