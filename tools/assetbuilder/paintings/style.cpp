@@ -27,6 +27,20 @@ constexpr StyleInfo kStyles[] = {
     {"op-waves", paintOpWaves},
     {"galaxy", paintGalaxy},
     {"ringed-planet", paintRingedPlanet},
+    {"sunflowers", paintSunflowers},
+    {"bamboo", paintBamboo},
+    {"iceberg", paintIceberg},
+    {"rainbow", paintRainbow},
+    {"kites", paintKites},
+    {"butterfly", paintButterfly},
+    {"vineyard", paintVineyard},
+    {"canyon", paintCanyon},
+    {"castle", paintCastle},
+    {"birds", paintBirds},
+    {"pier", paintPier},
+    {"jellyfish", paintJellyfish},
+    {"pyramids", paintPyramids},
+    {"rose-window", paintRoseWindow},
 };
 
 }  // namespace

@@ -32,5 +32,19 @@ Scene paintMosaic(StyleContext& ctx);
 Scene paintOpWaves(StyleContext& ctx);
 Scene paintGalaxy(StyleContext& ctx);
 Scene paintRingedPlanet(StyleContext& ctx);
+Scene paintSunflowers(StyleContext& ctx);
+Scene paintBamboo(StyleContext& ctx);
+Scene paintIceberg(StyleContext& ctx);
+Scene paintRainbow(StyleContext& ctx);
+Scene paintKites(StyleContext& ctx);
+Scene paintButterfly(StyleContext& ctx);
+Scene paintVineyard(StyleContext& ctx);
+Scene paintCanyon(StyleContext& ctx);
+Scene paintCastle(StyleContext& ctx);
+Scene paintBirds(StyleContext& ctx);
+Scene paintPier(StyleContext& ctx);
+Scene paintJellyfish(StyleContext& ctx);
+Scene paintPyramids(StyleContext& ctx);
+Scene paintRoseWindow(StyleContext& ctx);
 
 }  // namespace paintings

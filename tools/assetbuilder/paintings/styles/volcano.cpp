@@ -13,8 +13,9 @@ Scene paintVolcano(StyleContext& ctx) {
     const std::uint32_t seed = ctx.seed();
     const float peakU = ctx.params.number("peak", 0.55f);
     const Rgb fire = mix(pal.accents[0], pal.glow, 0.4f);
-    shadeAll(img, [&](float, float v, Rgb& c) {
-        c = mix(mix(pal.shadow, pal.skyTop, 0.5f), mix(fire, pal.skyLow, 0.5f), std::pow(v, 0.8f));
+    shadeAll(img, [&](float u, float v, Rgb& c) {
+        c = mix(pal.skyTop, pal.skyLow, v);
+        blend(c, fire, std::exp(-std::hypot(u - peakU, v - 0.3f) * 6.0f) * 0.7f);
     });
     // The plume leans with the wind.
     shadeRect(img, 0.0f, 0.0f, 1.0f, 0.45f, [&](float u, float v, Rgb& c) {
@@ -28,7 +29,7 @@ Scene paintVolcano(StyleContext& ctx) {
         const float slope = 0.3f + std::pow(std::fabs(u - peakU), 0.85f) * 0.9f;
         if (v < slope || (std::fabs(u - peakU) < 0.04f && v < 0.33f)) return;
         const float rock = fbm(u * 10.0f, v * 10.0f, 3, seed);
-        c = mix(mix(pal.far, pal.shadow, 0.5f), pal.shadow, rock * 0.6f + (u > peakU ? 0.2f : 0.0f));
+        c = mix(mix(pal.far, pal.mid, 0.5f), pal.shadow, rock * 0.6f + (u > peakU ? 0.25f : 0.0f));
         // Lava rivers twisting down from the crater.
         for (int k = 0; k < 3; ++k) {
             const float path = peakU + (static_cast<float>(k) - 1.0f) * (v - 0.3f) * 0.6f +
