@@ -41,6 +41,16 @@ constexpr StyleInfo kStyles[] = {
     {"jellyfish", paintJellyfish},
     {"pyramids", paintPyramids},
     {"rose-window", paintRoseWindow},
+    {"hedge-maze", paintHedgeMaze},
+    {"checker-dream", paintCheckerDream},
+    {"umbrellas", paintUmbrellas},
+    {"snow-village", paintSnowVillage},
+    {"barn", paintBarn},
+    {"potted-plants", paintPottedPlants},
+    {"fireworks", paintFireworks},
+    {"tree-of-life", paintTreeOfLife},
+    {"toadstools", paintToadstools},
+    {"ferris-wheel", paintFerrisWheel},
 };
 
 }  // namespace

@@ -46,5 +46,15 @@ Scene paintPier(StyleContext& ctx);
 Scene paintJellyfish(StyleContext& ctx);
 Scene paintPyramids(StyleContext& ctx);
 Scene paintRoseWindow(StyleContext& ctx);
+Scene paintHedgeMaze(StyleContext& ctx);
+Scene paintCheckerDream(StyleContext& ctx);
+Scene paintUmbrellas(StyleContext& ctx);
+Scene paintSnowVillage(StyleContext& ctx);
+Scene paintBarn(StyleContext& ctx);
+Scene paintPottedPlants(StyleContext& ctx);
+Scene paintFireworks(StyleContext& ctx);
+Scene paintTreeOfLife(StyleContext& ctx);
+Scene paintToadstools(StyleContext& ctx);
+Scene paintFerrisWheel(StyleContext& ctx);
 
 }  // namespace paintings
