@@ -77,7 +77,9 @@ Scene paintDesert(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float horizon = p.number("horizon", 0.55f);
-    const auto [sunU, sunV] = p.point("sun", {0.7f, 0.4f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.7f, 0.4f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = horizon;
     sky.sunU = sunU;
@@ -90,7 +92,9 @@ Scene paintDesert(StyleContext& ctx) {
     paintSun(img, sunU, sunV, p.number("sunSize", 0.08f), pal.glow, 0.9f);
     paintMesas(img, pal, horizon, ctx.seed());
     paintDunes(img, pal, horizon, sunU, ctx.seed());
-    const auto [cu, cv] = p.point("cactus", {0.28f, 0.86f});
+    const std::pair<float, float> cactusPoint = p.point("cactus", {0.28f, 0.86f});
+    const float cu = cactusPoint.first;
+    const float cv = cactusPoint.second;
     if (cu > 0.0f) {
         // Its shadow falls away from the sun.
         const float dir = sunU > cu ? -1.0f : 1.0f;

@@ -14,7 +14,9 @@ Scene paintForest(StyleContext& ctx) {
     Image& img = scene.reference;
     const float soft = 1.5f / static_cast<float>(img.width());
     const float ground = p.number("ground", 0.62f);
-    const auto [lightU, lightV] = p.point("light", {0.55f, 0.42f});
+    const std::pair<float, float> lightPoint = p.point("light", {0.55f, 0.42f});
+    const float lightU = lightPoint.first;
+    const float lightV = lightPoint.second;
     const std::uint32_t airSeed = ctx.seed();
     // The air: bright where the light is, deep green toward the edges and up in the canopy.
     shadeAll(img, [&](float u, float v, Rgb& c) {

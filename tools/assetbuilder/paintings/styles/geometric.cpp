@@ -84,7 +84,9 @@ Scene paintGeometric(StyleContext& ctx) {
                   });
     }
     // The focal circle: concentric rings of colour with a soft halo.
-    const auto [fu, fv] = p.point("focus", {0.36f, 0.38f});
+    const std::pair<float, float> focusPoint = p.point("focus", {0.36f, 0.38f});
+    const float fu = focusPoint.first;
+    const float fv = focusPoint.second;
     const float fr = p.number("focusSize", 0.2f);
     const int rings = static_cast<int>(p.number("rings", 4.0f));
     const int first = ctx.rng.below(6);

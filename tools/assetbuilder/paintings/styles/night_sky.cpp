@@ -69,7 +69,9 @@ Scene paintNightSky(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float horizon = p.number("horizon", 0.66f);
-    const auto [moonU, moonV] = p.point("moon", {0.8f, 0.16f});
+    const std::pair<float, float> moonPoint = p.point("moon", {0.8f, 0.16f});
+    const float moonU = moonPoint.first;
+    const float moonV = moonPoint.second;
     std::vector<Swirl> swirls;
     const int count = static_cast<int>(p.number("swirls", 2.0f));
     for (int i = 0; i < count; ++i) {
