@@ -25,16 +25,16 @@ void SongCardDecor::update() {
     show(lockCaption, locked);
     show(doneCaption, done && !locked);
     show(doneBadge, done);
-    if (engine::Text* title = b->songNameLabel.get()) fit(*title, titleSize, fittedTitle_);
-    if (engine::Text* artist = b->artistLabel.get()) fit(*artist, artistSize, fittedArtist_);
+    if (engine::Text* title = b->songNameLabel.get()) fit(*title, titleSize, kSmallestTitleSize, fittedTitle_);
+    if (engine::Text* artist = b->artistLabel.get()) fit(*artist, artistSize, kSmallestArtistSize, fittedArtist_);
 }
 
-void SongCardDecor::fit(engine::Text& label, int size, std::string& fitted) {
+void SongCardDecor::fit(engine::Text& label, int size, int smallest, std::string& fitted) {
     if (label.text == fitted) return;
     fitted = label.text;
     const float room = label.gameObject().getComponent<engine::RectTransform>()->size().x;
     label.fontSize = size;
-    while (label.fontSize > kSmallestTitleSize && label.preferredSize().x > room) --label.fontSize;
+    while (label.fontSize > smallest && label.preferredSize().x > room) --label.fontSize;
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ namespace app {
 class SongCardDecor final : public engine::Behaviour {
 public:
     static constexpr int kSmallestTitleSize = 20;
+    static constexpr int kSmallestArtistSize = 14;
 
     engine::Ref<SongButton> songButton;
     engine::Ref<engine::GameObject> lockCaption;
@@ -28,8 +29,8 @@ public:
     void update() override;
 
 private:
-    // Shrinks `label` from `size` until its text fits, once per text.
-    static void fit(engine::Text& label, int size, std::string& fitted);
+    // Shrinks `label` from `size` (down to `smallest`) until its text fits, once per text.
+    static void fit(engine::Text& label, int size, int smallest, std::string& fitted);
 
     std::string fittedTitle_;
     std::string fittedArtist_;
