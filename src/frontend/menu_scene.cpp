@@ -110,9 +110,16 @@ void MenuScene::createSongButtons() {
     }
 }
 
+void MenuScene::refreshOwnSongs() {
+    PlayerSongs::reload();
+    createOwnSongButtons();
+}
+
 void MenuScene::createOwnSongButtons() {
     for (int i = 0; i < PlayerSongs::count(); ++i) {
         const PlayerSong& song = *PlayerSongs::at(i);
+        if (std::find(shownOwnSongs_.begin(), shownOwnSongs_.end(), song.id) != shownOwnSongs_.end()) continue;
+        shownOwnSongs_.push_back(song.id);
         engine::GameObject* object = newSongButton();
         if (!object) return;
         auto* songButton = object->getComponent<SongButton>();

@@ -79,7 +79,7 @@ fs::path pictureBeside(const fs::path& midi) {
 
 }  // namespace
 
-std::vector<DropResult> importDropFolder(const fs::path& writableFolder) {
+std::vector<DropResult> importDropFolder(const fs::path& writableFolder, const DropProgress& progress) {
     const fs::path drop = writableFolder / PlayerSongs::kDropFolder;
     const fs::path library = writableFolder / PlayerSongs::kLibraryFolder;
     std::vector<fs::path> entries;
@@ -102,6 +102,10 @@ std::vector<DropResult> importDropFolder(const fs::path& writableFolder) {
         ImportOptions options;
         options.source = entry;
         options.libraryFolder = library;
+        if (progress) {
+            progress(name, "starting", 0.0);
+            options.progress = [&progress, &name](std::string_view step, double share) { progress(name, step, share); };
+        }
         if (!fs::is_directory(entry, ec)) options.picture = pictureBeside(entry);
         // A changed file replaces the song it made before.
         options.replace = ledger.contains(name);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -18,7 +20,11 @@ struct DropResult {
 
 inline constexpr std::string_view kDropLedgerFile = ".drop-ledger.json";
 
+// What an import in progress is doing: the entry, its step and the step's share (0 to 1).
+using DropProgress = std::function<void(const std::string& entry, std::string_view step, double share)>;
+
 // Imports the entries of <writable>/songs/ that are new or changed since they were last tried.
-std::vector<DropResult> importDropFolder(const std::filesystem::path& writableFolder);
+std::vector<DropResult> importDropFolder(const std::filesystem::path& writableFolder,
+                                         const DropProgress& progress = {});
 
 }  // namespace app
