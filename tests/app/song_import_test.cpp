@@ -2,6 +2,7 @@
 // of its own; a chart-pack song folder keeps its chart's difficulties and its parts' audio; bad
 // input is refused with one line and leaves nothing in the library.
 #include "app/import/drop_folder.h"
+#include "app/import/song_identifier.h"
 #include "app/import/song_import.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/png_codec.h"
@@ -46,6 +47,24 @@ std::vector<std::string> songsIn(const fs::path& library) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+TEST(OwnSongIdentifier, IsCamelCaseTitleAndArtistEndingInOwn) {
+    const struct {
+        const char* title;
+        const char* artist;
+        const char* id;
+    } cases[] = {
+        {"Ode to joy", "Beethoven", "OdeToJoy_Beethoven_own"},
+        {"  night--drive 2 ", "the_testers", "NightDrive2_TheTesters_own"},
+        {"", "", "Song_Unknown_own"},
+        {"Caf\xc3\xa9 del Mar", "x", "CafDelMar_X_own"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::ownSongIdentifier(c.title, c.artist), c.id) << c.title;
+    const std::string a = app::ownSongIdentifier("\xe6\x98\xa5", "x");
+    const std::string b = app::ownSongIdentifier("\xe5\xa4\x8f", "x");
+    EXPECT_EQ(a.rfind("Song", 0), 0u) << a;
+    EXPECT_NE(a, b) << "titles in another script do not collide";
 }
 
 class SongImportTest : public ::testing::Test {

@@ -2,6 +2,9 @@
 
 #include "frontend/catalog/player_songs.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace app {
 namespace {
 
@@ -26,7 +29,17 @@ std::string camelCaseWords(std::string_view text, std::string_view fallback) {
         out += wordStart ? upper(c) : c;
         wordStart = false;
     }
-    return out.empty() ? std::string(fallback) : out;
+    if (!out.empty()) return out;
+    // A name in another script keeps a trace of itself, so two such songs do not collide.
+    std::string result(fallback);
+    if (!text.empty()) {
+        std::uint32_t h = 2166136261u;
+        for (char c : text) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", h);
+        result += hex;
+    }
+    return result;
 }
 
 std::string ownSongIdentifier(std::string_view title, std::string_view artist) {

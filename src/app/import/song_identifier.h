@@ -7,7 +7,8 @@
 
 namespace app {
 
-// "my first song!" -> "MyFirstSong"; letters and digits of ASCII only; `fallback` when none remain.
+// "my first song!" -> "MyFirstSong"; letters and digits of ASCII only. When none remain, `fallback`,
+// followed by a hash of `text` when there was any (a title in another script).
 std::string camelCaseWords(std::string_view text, std::string_view fallback);
 std::string ownSongIdentifier(std::string_view title, std::string_view artist);
 // A file or folder name as a title: "battle_theme-2" -> "battle theme 2".
