@@ -305,6 +305,10 @@ TEST_F(SongImportTest, TheDropFolderImportsEachFileOnceUntilItChanges) {
 
     EXPECT_TRUE(app::importDropFolder(data_.path()).empty()) << "nothing new: nothing is tried again";
 
+    // A ledger damaged by hand only means trying again.
+    writeFile(library() / app::kDropLedgerFile, sctest::own::text("{\"broken.mid\": 7, \"drop_tune.mid\": [1]}"));
+    EXPECT_EQ(app::importDropFolder(data_.path()).size(), 2u);
+
     writeFile(drop / "drop_tune.mid", sctest::own::melody(52));
     const auto changed = app::importDropFolder(data_.path());
     ASSERT_EQ(changed.size(), 1u) << "only the changed file";

@@ -98,7 +98,8 @@ std::vector<DropResult> importDropFolder(const fs::path& writableFolder, const D
     for (const fs::path& entry : entries) {
         const std::string name = entry.filename().string();
         const std::string stamp = stampOf(entry);
-        if (ledger.contains(name) && ledger[name].value("stamp", "") == stamp) continue;
+        const bool tried = ledger.contains(name) && ledger[name].is_object();
+        if (tried && ledger[name].value("stamp", "") == stamp) continue;
         ImportOptions options;
         options.source = entry;
         options.libraryFolder = library;
@@ -108,7 +109,7 @@ std::vector<DropResult> importDropFolder(const fs::path& writableFolder, const D
         }
         if (!fs::is_directory(entry, ec)) options.picture = pictureBeside(entry);
         // A changed file replaces the song it made before.
-        options.replace = ledger.contains(name);
+        options.replace = tried;
         const ImportOutcome outcome = importSong(options);
         DropResult r{name, outcome.ok, outcome.ok ? outcome.id : outcome.error};
         if (r.ok) {
