@@ -53,6 +53,12 @@ TEST_F(OwnSongsMenuTest, OwnSongsFollowTheCatalogOpenWithTheirPaintings) {
         EXPECT_EQ(card.image->color.a, i == 26 ? 1.0f : 0.5f) << "completion is remembered like the others'";
     }
     EXPECT_EQ(list[25]->songNameLabel->text, "Blue Hour") << "in import order";
+    const PlayerSong edited = [&] {
+        sctest::level::writeFile(writableFolder() / PlayerSongs::kLibraryFolder / second / "song.json",
+                                 sctest::own::text("{\"id\": \"" + second + "\", \"title\": \"Red Sky\", \"sequence\": \"late\"}"));
+        return PlayerSongs::readSong(writableFolder() / PlayerSongs::kLibraryFolder / second);
+    }();
+    EXPECT_TRUE(edited.available) << "a record edited by hand still reads: " << edited.problem;
 
     list[25]->playButton->click();
     EXPECT_EQ(StoredSettings::getString("SONG"), first);

@@ -49,6 +49,12 @@ std::string textMember(const nlohmann::json& record, const char* name) {
     return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A whole number member, or 0 when it is absent or not a number (a record edited by hand).
+long long integerMember(const nlohmann::json& record, const char* name) {
+    const auto it = record.find(name);
+    return it != record.end() && it->is_number_integer() ? it->get<long long>() : 0;
+}
+
 }  // namespace
 
 fs::path PlayerSong::chartFile() const {
@@ -93,8 +99,8 @@ PlayerSong PlayerSongs::readSong(const fs::path& folder) {
     song.title = textMember(record, "title");
     song.artist = textMember(record, "artist");
     song.kind = textMember(record, "kind");
-    song.sequence = record.value("sequence", 0LL);
-    song.easyNotes = record.value("easyNotes", 0);
+    song.sequence = integerMember(record, "sequence");
+    song.easyNotes = static_cast<int>(integerMember(record, "easyNotes"));
     if (song.title.empty()) song.title = song.id;
     song.problem = problemWithFiles(song);
     song.available = song.problem.empty();
