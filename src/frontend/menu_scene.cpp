@@ -7,7 +7,9 @@
 #include "engine/render/texture_resources.h"
 #include "frontend/catalog/debug_flags.h"
 #include "frontend/catalog/image_list.h"
+#include "frontend/catalog/player_songs.h"
 #include "frontend/catalog/song_button.h"
+#include "frontend/catalog/song_library.h"
 #include "frontend/catalog/songs_list.h"
 #include "frontend/video_ads_setup.h"
 #include "gameplay/assets/fade_out.h"
@@ -34,9 +36,12 @@ void MenuScene::awake() {
     ensureVideoAdsInitialized();
     sdk::VideoAdService::addListener(this);
     listening_ = true;
+    // Songs imported since the last menu (by the tool or from the drop folder) show at once.
+    PlayerSongs::reload();
     playBackgroundMusic();
     setUpImageSelection();
     createSongButtons();
+    createOwnSongButtons();
 }
 
 void MenuScene::onDestroy() {
@@ -46,10 +51,11 @@ void MenuScene::onDestroy() {
 
 void MenuScene::playBackgroundMusic() {
     std::string song = engine::StoredSettings::getString(kSongKey, "");
-    if (song.empty()) song = SongsList::getSongAt(0);
+    // A player's song removed since it was played has no music left: the first song plays.
+    if (song.empty() || !SongLibrary::isKnown(song)) song = SongsList::getSongAt(0);
     engine::AudioSource* music = musicSource.get();
     if (!music) return;
-    music->clip = engine::AudioModule::loadClip("Songs/" + song);
+    music->clip = SongLibrary::loadMusic(song);
     music->play();
 }
 
@@ -71,16 +77,22 @@ void MenuScene::setUpImageSelection() {
     updateCurrentImage();
 }
 
+engine::GameObject* MenuScene::newSongButton() {
+    engine::GameObject* object = buttonTemplate.instantiate();
+    if (!object) {
+        engine::Log::error("MenuScene has no song button template");
+        return nullptr;
+    }
+    if (engine::RectTransform* content = contentView.get())
+        object->transform().setParent(&content->transform(), false);
+    return object;
+}
+
 void MenuScene::createSongButtons() {
-    engine::RectTransform* content = contentView.get();
     const int count = SongsList::getSongsCount();
     for (int i = 0; i < count; ++i) {
-        engine::GameObject* object = buttonTemplate.instantiate();
-        if (!object) {
-            engine::Log::error("MenuScene has no song button template");
-            return;
-        }
-        if (content) object->transform().setParent(&content->transform(), false);
+        engine::GameObject* object = newSongButton();
+        if (!object) return;
         const std::string songId = SongsList::getSongAt(i);
         const bool locked = SongsList::isSongLocked(songId);
         if (SongButton* songButton = object->getComponent<SongButton>()) {
@@ -94,6 +106,38 @@ void MenuScene::createSongButtons() {
             const engine::Ref<engine::GameObject> buttonObject(object);
             control->onClick.subscribe(
                 [this, songId, locked, buttonObject] { songClicked(songId, locked, buttonObject); });
+        }
+    }
+}
+
+void MenuScene::refreshOwnSongs() {
+    PlayerSongs::reload();
+    createOwnSongButtons();
+}
+
+void MenuScene::createOwnSongButtons() {
+    for (int i = 0; i < PlayerSongs::count(); ++i) {
+        const PlayerSong& song = *PlayerSongs::at(i);
+        if (std::find(shownOwnSongs_.begin(), shownOwnSongs_.end(), song.id) != shownOwnSongs_.end()) continue;
+        shownOwnSongs_.push_back(song.id);
+        engine::GameObject* object = newSongButton();
+        if (!object) return;
+        auto* songButton = object->getComponent<SongButton>();
+        if (songButton && song.available) {
+            songButton->setSongNameAndArtist(song.title, song.artist);
+            songButton->setImage(SongLibrary::loadPaintingSprite(song.id, PaintingSize::Menu),
+                                 SongsList::isSongCompleted(song.id));
+        } else if (songButton) {
+            songButton->setSongNameAndArtist(song.title, "Unavailable: " + song.problem);
+            songButton->setImage(nullptr, false);
+        }
+        auto* control = object->getComponentInChildren<engine::Button>(true);
+        if (!control) continue;
+        const engine::Ref<engine::GameObject> buttonObject(object);
+        if (song.available) {
+            control->onClick.subscribe([this, id = song.id, buttonObject] { songClicked(id, false, buttonObject); });
+        } else {
+            control->interactable = false;  // the card says why; the catalog logged it
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <string>
+#include <vector>
 
 class MenuScene final : public engine::Behaviour, public sdk::VideoAdListener {
 public:
@@ -46,6 +47,9 @@ public:
 
     void previousButtonClicked();
     void nextButtonClicked();
+    // Reads the player's songs again and adds cards for the new ones (songs imported while the
+    // menu is open).
+    void refreshOwnSongs();
 
     void onVideoAdReady(const std::string& placementId) override;
     void onVideoAdStarted(const std::string& placementId) override;
@@ -55,7 +59,10 @@ public:
 private:
     void playBackgroundMusic();
     void setUpImageSelection();
+    engine::GameObject* newSongButton();
     void createSongButtons();
+    // The player's own songs after the catalog's, open; an unavailable one says why.
+    void createOwnSongButtons();
     void songClicked(const std::string& songId, bool wasLocked,
                      const engine::Ref<engine::GameObject>& button);
     void showRewardedVideoFor(const std::string& songId, const engine::Ref<engine::GameObject>& button);
@@ -64,4 +71,5 @@ private:
     void updateCurrentImage();
 
     bool listening_ = false;
+    std::vector<std::string> shownOwnSongs_;
 };

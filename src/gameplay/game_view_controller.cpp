@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "frontend/catalog/image_list.h"
 #include "frontend/catalog/song_button.h"
+#include "frontend/catalog/song_library.h"
 #include "frontend/catalog/songs_list.h"
 #include "frontend/catalog/user_data.h"
 #include "gameplay/bullet.h"
@@ -142,8 +143,8 @@ void GameViewController::start() {
     setupAdvertising();
     if (GameInputManager* aiming = inputManager.get()) aiming->setup();
     loadSong();
-    nextSongName = SongsList::getNextSongAfter(songName);
-    nextSongAdLocked = SongsList::isSongLocked(nextSongName);
+    nextSongName = SongLibrary::nextAfter(songName);
+    nextSongAdLocked = SongLibrary::isLocked(nextSongName);
     setupNextSongButton();
     bindButtons();
     loadPainting();
@@ -166,19 +167,19 @@ void GameViewController::setupAdvertising() {
 void GameViewController::loadSong() {
     const std::string fallback = SongsList::getSongAt(kDefaultSongIndex);
     songName = requestedSong.empty() ? engine::StoredSettings::getString(kSongKey, fallback) : requestedSong;
-    if (SongsList::getIndexFromName(songName) < 0) {
+    if (!SongLibrary::isKnown(songName)) {
         engine::Log::warning(engine::concat(requestedSong.empty() ? "Stored song '" : "Requested song '",
                                             cutForLog(songName), "' is not in the catalog; playing ",
                                             fallback));
         songName = fallback;
     }
     if (engine::AudioSource* music = musicSource.get()) {
-        const std::string path = "Songs/" + songName;
-        music->clip = engine::AudioModule::loadClip(path);
+        music->clip = SongLibrary::loadMusic(songName);
         // The lookup has logged why; the level says what it does about it.
         if (!music->clip) {
-            noteContentProblem(engine::concat("the song audio ", path, " could not be loaded"));
-            engine::Log::error(engine::concat("Song audio could not be loaded: ", path,
+            const std::string what = SongLibrary::isCatalogSong(songName) ? "Songs/" + songName : songName;
+            noteContentProblem(engine::concat("the song audio ", what, " could not be loaded"));
+            engine::Log::error(engine::concat("Song audio could not be loaded: ", what,
                                               "; the level ends at the first touch with nothing played"));
         }
     }
@@ -193,10 +194,8 @@ void GameViewController::setupNextSongButton() {
     auto* songButton = button ? button->getComponent<SongButton>() : nullptr;
     if (!songButton) return;
     if (nextSongAdLocked) songButton->setIsAdButton();
-    songButton->setSongNameAndArtist(SongsList::getNextTitleAfter(songName),
-                                     SongsList::getNextArtistAfter(songName));
-    const std::string thumbnail = ImageList::getImageAt(SongsList::getIndexFromName(nextSongName));
-    songButton->setImage(engine::TextureResources::loadSprite("Paintings_Menu/" + thumbnail), true);
+    songButton->setSongNameAndArtist(SongLibrary::titleOf(nextSongName), SongLibrary::artistOf(nextSongName));
+    songButton->setImage(SongLibrary::loadPaintingSprite(nextSongName, PaintingSize::Menu), true);
 }
 
 void GameViewController::bindButtons() {
@@ -224,7 +223,9 @@ void GameViewController::bindButtons() {
 }
 
 void GameViewController::loadPainting() {
-    imageName = ImageList::getImageAt(SongsList::getIndexFromName(songName));
+    // A player's own song has no painting in the catalog: its painting comes with the song.
+    const int index = SongsList::getIndexFromName(songName);
+    imageName = index >= 0 ? ImageList::getImageAt(index) : std::string();
     const int overrideIndex = engine::StoredSettings::getInt(kOverrideImageKey, -1);
     if (overrideIndex != -1) {
         if (overrideIndex >= 0 && overrideIndex < ImageList::getNumberOfImages()) {
@@ -236,10 +237,14 @@ void GameViewController::loadPainting() {
     }
     GameObject* shown = mainImage.get();
     auto* renderer = shown ? shown->getComponent<engine::SpriteRenderer>() : nullptr;
-    const auto painting = engine::TextureResources::loadTexture("Paintings/" + imageName);
-    if (!painting)
-        noteContentProblem(engine::concat("the painting Paintings/", imageName, " could not be loaded"));
+    const auto painting = paintingOfSize(PaintingSize::Full);
+    if (!painting) noteContentProblem(engine::concat("the painting ", imageName, " could not be loaded"));
     if (renderer && painting) renderer->sprite = wholeTextureSprite(painting);
+}
+
+std::shared_ptr<engine::Texture2D> GameViewController::paintingOfSize(PaintingSize size) const {
+    if (imageName.empty()) return SongLibrary::loadPainting(songName, size);
+    return engine::TextureResources::loadTexture(std::string(SongLibrary::resourceFolderOf(size)) + imageName);
 }
 
 void GameViewController::setupMask() {
@@ -250,7 +255,7 @@ void GameViewController::setupMask() {
 }
 
 void GameViewController::startContentLoad() {
-    const std::string path = engine::Application::streamingAssetsPath().string() + "/" + songName + ".bin";
+    const std::string path = SongLibrary::contentFile(songName).string();
     engine::Log::info(engine::concat("Loading Contents From:", path));
     startRoutine(LoadFileForAndroid(path, [this](const Bytes& bytes) {
         engine::Log::info(engine::concat("Size Of File: ", bytes.size()));
@@ -268,7 +273,7 @@ void GameViewController::createLocators() {
 }
 
 void GameViewController::loadSmallPainting() {
-    smallImage = engine::TextureResources::loadTexture("Paintings_Small/" + imageName);
+    smallImage = paintingOfSize(PaintingSize::Small);
     if (!smallImage) return;
     smallImageW = smallImage->width();
     smallImageH = smallImage->height();

@@ -23,6 +23,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/text.h"
+#include "frontend/catalog/song_library.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/mask_texture.h"
 #include "sdk/video_ads/video_ad_service.h"
@@ -35,7 +36,8 @@
 //   ignored: the song's own painting shows.
 // - An empty note list (the content reader never delivers one) fires nothing and leaves the splash
 //   shapes at the size they have, since the size rule divides by the number of notes.
-// - The content file is read from engine::Application::streamingAssetsPath() + "/" + song + ".bin".
+// - The content file is read from engine::Application::streamingAssetsPath() + "/" + song + ".bin";
+//   a player's own song (imported into the writable folder) brings its chart, music and painting.
 // - The end of the music is seen on a step after the first touch started it, once it is no longer
 //   playing: the engine's audio sources rewind to 0 when they stop by themselves, so "position
 //   above 0 and not playing" would never hold at the end of the song. Music that never sounds
@@ -181,6 +183,8 @@ private:
     void startContentLoad();
     void createLocators();
     void loadSmallPainting();
+    // The painting shown (the override or the song's own) at one of its three sizes.
+    std::shared_ptr<engine::Texture2D> paintingOfSize(PaintingSize size) const;
 
     // Parts of the per-frame step and of a contact.
     bool firstTouchOnJoystick() const;

@@ -198,6 +198,16 @@ bool saveCanvasScreenshot(engine::Engine& engine, const GameViewController& leve
     return shot.savePng(file);
 }
 
+// A player's own song may last longer than the safe end: the end then waits for its music,
+// with a minute to spare for the wait before the result.
+static int frameLimitFor(const GameViewController* level, int maxFrames) {
+    const engine::AudioSource* music = level ? level->musicSource.get() : nullptr;
+    if (!music || !music->clip) return maxFrames;
+    constexpr double kFramesPerSecond = 60.0;
+    constexpr double kSpareSeconds = 60.0;
+    return std::max(maxFrames, static_cast<int>((music->clip->length() + kSpareSeconds) * kFramesPerSecond));
+}
+
 LevelReport runLevel(const LevelRunOptions& options) {
     const bool temporary = options.writableFolder.empty();
     const fs::path writable = temporary ? makeTemporaryFolder() : options.writableFolder;
@@ -213,7 +223,7 @@ LevelReport runLevel(const LevelRunOptions& options) {
         fs::path failedShot;
         for (int frame = 0;; ++frame) {
             if (options.frames > 0 ? frame >= options.frames
-                                   : (resultShown(level.get()) || frame >= options.maxFrames)) {
+                                   : (resultShown(level.get()) || frame >= frameLimitFor(level.get(), options.maxFrames))) {
                 break;
             }
             engine->runFrame();

@@ -1,13 +1,16 @@
 // The menu scene: a sky-to-peach backdrop with the title, the scrolling list of the 25 song
-// cards, the painting selection panel for builds with the switch, the background music and the
+// cards and the player's own songs (new ones in the drop folder imported first), the painting selection panel for builds with the switch, the background music and the
 // fade that leads to the game scene.
 #include "frontend/menu_scene.h"
+#include "app/import/drop_folder_importer.h"
+#include "app/scenes/drop_import_status.h"
 #include "app/scenes/front_end_scenes.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/song_card_decor.h"
 #include "app/scenes/ui_art.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
@@ -18,6 +21,7 @@
 #include "frontend/catalog/song_button.h"
 #include "frontend/catalog/songs_list.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -111,6 +115,7 @@ GameObject& buildSongButton() {
     decor.doneCaption = &doneCaption;
     decor.doneBadge = &done;
     decor.titleSize = title.fontSize;
+    decor.artistSize = artist.fontSize;
     return root;
 }
 
@@ -131,6 +136,9 @@ void addHeader(GameObject& canvas) {
               std::to_string(completedSongs()) + " of " + std::to_string(SongsList::getSongsCount()) +
                   " paintings revealed",
               22, Color::white(), engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    auto& importing = ui::label("ImportStatus", canvas, ui::topStrip(240, 22), "", 17, Color(1, 1, 1, 0.95f),
+                                engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    importing.gameObject().addComponent<DropImportStatus>().label = &importing;
 }
 
 // The scrolling list; returns its content, which receives the song buttons.
@@ -184,7 +192,21 @@ SelectionPanel addSelectionPanel(GameObject& canvas) {
     return s;
 }
 
-void buildMenu() {
+// Songs the player dropped into songs/ are imported on a worker while the menu shows; their cards
+// join the list when it is done.
+void startDropFolderImport(engine::Engine& engine) {
+    auto* importer = engine.findModule<DropFolderImporter>();
+    if (!importer) importer = &engine.addModule(std::make_unique<DropFolderImporter>());
+    importer->onFinished = [](const std::vector<DropResult>& results) {
+        if (std::none_of(results.begin(), results.end(), [](const DropResult& r) { return r.ok; })) return;
+        GameObject* menuObject = GameObject::find("MenuScene");
+        if (auto* menu = menuObject ? menuObject->getComponent<MenuScene>() : nullptr) menu->refreshOwnSongs();
+    };
+    importer->start(engine::Application::persistentDataPath());
+}
+
+void buildMenu(engine::Engine& engine) {
+    startDropFolderImport(engine);
     ui::camera(Color(0.5f, 0.6f, 0.95f, 1));
     GameObject& canvas = ui::canvas("MenuCanvas");
     ui::image("Background", canvas, ui::stretched(), art::sprite(art::kMenuBackground));
@@ -217,7 +239,7 @@ void buildMenu() {
 }  // namespace
 
 void addMenuScene(engine::Engine& engine) {
-    engine.scenes().add(kMenuScene, [](engine::Engine&) { buildMenu(); });
+    engine.scenes().add(kMenuScene, [](engine::Engine& e) { buildMenu(e); });
 }
 
 void addMenuScenes(engine::Engine& engine) {

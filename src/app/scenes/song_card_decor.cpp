@@ -25,15 +25,16 @@ void SongCardDecor::update() {
     show(lockCaption, locked);
     show(doneCaption, done && !locked);
     show(doneBadge, done);
-    if (engine::Text* title = b->songNameLabel.get()) fitTitle(*title);
+    if (engine::Text* title = b->songNameLabel.get()) fit(*title, titleSize, kSmallestTitleSize, fittedTitle_);
+    if (engine::Text* artist = b->artistLabel.get()) fit(*artist, artistSize, kSmallestArtistSize, fittedArtist_);
 }
 
-void SongCardDecor::fitTitle(engine::Text& title) {
-    if (title.text == fittedTitle_) return;
-    fittedTitle_ = title.text;
-    const float room = title.gameObject().getComponent<engine::RectTransform>()->size().x;
-    title.fontSize = titleSize;
-    while (title.fontSize > kSmallestTitleSize && title.preferredSize().x > room) --title.fontSize;
+void SongCardDecor::fit(engine::Text& label, int size, int smallest, std::string& fitted) {
+    if (label.text == fitted) return;
+    fitted = label.text;
+    const float room = label.gameObject().getComponent<engine::RectTransform>()->size().x;
+    label.fontSize = size;
+    while (label.fontSize > smallest && label.preferredSize().x > room) --label.fontSize;
 }
 
 }  // namespace app

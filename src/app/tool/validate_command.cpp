@@ -1,5 +1,5 @@
-// splashcanvas-tool validate: plays every song of the catalog with the autoplay pilot on the
-// headless backend (a fresh engine and writable folder per song) and tells whether each level
+// splashcanvas-tool validate: plays every song of the catalog and every imported song with the
+// autoplay pilot on the headless backend (a fresh engine and writable folder per song) and tells whether each level
 // can be won: the verdict must be at least "So Close!", and should be "Good Job!".
 #include <algorithm>
 #include <chrono>
@@ -17,10 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/pilot/level_assets.h"
+#include "app/game/game_options.h"
 #include "app/pilot/level_run.h"
 #include "app/tool/command_registry.h"
 #include "app/tool/tool_assets.h"
 #include "engine/core/log.h"
+#include "frontend/catalog/player_songs.h"
 #include "frontend/catalog/songs_list.h"
 
 #include <unistd.h>
@@ -34,7 +36,37 @@ struct ValidateOptions {
     std::string assets;
     std::uint64_t seed = 1;
     std::vector<std::string> songs;
+    std::string dataDir;
+    bool catalogOnly = false;
 };
+
+// The player's own songs of the writable folder, in import order.
+std::vector<PlayerSong> ownSongs(const std::string& dataDir) {
+    std::vector<PlayerSong> songs;
+    const fs::path library = app::resolveDataDir(dataDir) / PlayerSongs::kLibraryFolder;
+    std::error_code ec;
+    for (fs::directory_iterator it(library, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() != '.' && it->is_directory(ec)) songs.push_back(PlayerSongs::readSong(it->path()));
+    }
+    std::sort(songs.begin(), songs.end(), [](const PlayerSong& a, const PlayerSong& b) {
+        return a.sequence != b.sequence ? a.sequence < b.sequence : a.id < b.id;
+    });
+    return songs;
+}
+
+// A fresh writable folder that holds only this own song (linked, not copied), so the run keeps
+// no progress in the player's folder.
+fs::path folderWithOwnSong(const PlayerSong& song) {
+    char pattern[] = "/tmp/splashcanvas-validate-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) return {};
+    const fs::path folder = made;
+    std::error_code ec;
+    fs::create_directories(folder / PlayerSongs::kLibraryFolder, ec);
+    fs::create_directory_symlink(fs::absolute(song.folder), folder / PlayerSongs::kLibraryFolder / song.id, ec);
+    return folder;
+}
 
 // A bar redrawn in place on a terminal; one line per song otherwise (logs, pipes).
 void progress(std::size_t done, std::size_t total, const std::string& song) {
@@ -97,15 +129,22 @@ int run(const ValidateOptions& options) {
         return 2;
     }
     std::vector<std::string> songs = options.songs;
+    const std::vector<PlayerSong> own = options.catalogOnly ? std::vector<PlayerSong>{} : ownSongs(options.dataDir);
+    auto ownSong = [&own](const std::string& id) -> const PlayerSong* {
+        const auto it = std::find_if(own.begin(), own.end(), [&id](const PlayerSong& s) { return s.id == id; });
+        return it == own.end() ? nullptr : &*it;
+    };
     if (songs.empty()) {
         for (int i = 0; i < SongsList::getSongsCount(); ++i) songs.push_back(SongsList::getSongAt(i));
+        for (const PlayerSong& s : own) songs.push_back(s.id);
     }
     for (const std::string& song : songs) {
-        if (SongsList::getIndexFromName(song) < 0) {
-            std::cerr << "validate: not a song of the catalog: " << song << "\n";
+        if (SongsList::getIndexFromName(song) < 0 && !ownSong(song)) {
+            std::cerr << "validate: not a song of the catalog nor an imported song: " << song << "\n";
             return 2;
         }
     }
+    std::vector<std::string> unavailable;
 
     engine::Log::setStderr(false);
     const auto started = std::chrono::steady_clock::now();
@@ -119,8 +158,24 @@ int run(const ValidateOptions& options) {
         run.autoplay = true;
         run.seed = options.seed;
         run.assetsDir = assets;
+        const PlayerSong* mine = ownSong(songs[i]);
+        if (mine && !mine->available) {
+            unavailable.push_back(songs[i] + " is unavailable: " + mine->problem);
+            continue;
+        }
+        if (mine) run.writableFolder = folderWithOwnSong(*mine);
         reports.push_back(app::runLevel(run));
-        faults.push_back(contentFaults(assets, reports.back()));
+        // An own song's files live in its folder and were checked at import; what its level met counts.
+        const app::LevelReport& played = reports.back();
+        if (mine) {
+            std::vector<std::string> met = played.missingResources;
+            if (!played.problem.empty()) met.insert(met.begin(), played.problem);
+            faults.push_back(std::move(met));
+        } else {
+            faults.push_back(contentFaults(assets, played));
+        }
+        std::error_code ec;
+        if (mine) fs::remove_all(run.writableFolder, ec);
     }
     progress(songs.size(), songs.size(), "");
     if (isatty(STDERR_FILENO)) std::cerr << "\n";
@@ -129,7 +184,7 @@ int run(const ValidateOptions& options) {
 
     int good = 0;
     int close = 0;
-    int failed = 0;
+    int failed = static_cast<int>(unavailable.size());
     int damaged = 0;
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const app::LevelReport& r = reports[i];
@@ -152,6 +207,7 @@ int run(const ValidateOptions& options) {
             doc["songs"].push_back(std::move(song));
         }
         doc["sharedContentFaults"] = shared;
+        doc["unavailable"] = unavailable;
         doc["goodJob"] = good;
         doc["soClose"] = close;
         doc["failed"] = failed;
@@ -160,6 +216,7 @@ int run(const ValidateOptions& options) {
         std::cout << doc.dump(2) << "\n";
     } else {
         printTable(reports);
+        for (const std::string& line : unavailable) std::printf("%s\n", line.c_str());
         std::printf("%d Good Job!, %d So Close!, %d below So Close! in %.1f s\n", good, close, failed, total);
     }
     for (const std::string& fault : shared) std::cerr << "validate: " << fault << "\n";
@@ -184,8 +241,13 @@ std::function<int()> setupValidate(CLI::App& sub) {
         "assets folder of the build this program belongs to");
     sub.add_option("--seed", options->seed, "seed of each level's random source (default 1)");
     sub.add_option("--song", options->songs, "play only these songs (repeatable)");
+    sub.add_option("--data-dir", options->dataDir,
+                   "the writable folder whose imported songs are played too (default SPLASHCANVAS_DATA_DIR, else "
+                   "$XDG_DATA_HOME/splashcanvas)");
+    sub.add_flag("--catalog-only", options->catalogOnly, "play only the 25 songs of the catalog");
     sub.footer(
-        "Plays every song of the catalog with the autoplay pilot, each on a fresh headless engine with its "
+        "Plays every song of the catalog, then every song imported into the writable folder (an imported song "
+        "whose files are missing or damaged counts as failed, with the reason), with the autoplay pilot, each on a fresh headless engine with its "
         "own "
         "temporary writable folder, with a progress bar on standard error, and prints a table: song, notes, "
         "splash size, covered percentage, cloud hits, the ball that finished the painting (of the balls "

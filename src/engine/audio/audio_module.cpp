@@ -43,4 +43,23 @@ std::map<std::string, std::string, std::less<>> AudioModule::failures() {
     return self ? self->failed_ : std::map<std::string, std::string, std::less<>>{};
 }
 
+std::shared_ptr<AudioClip> AudioModule::loadClipFile(const std::filesystem::path& file) {
+    auto* self = Engine::current().findModule<AudioModule>();
+    // Files are cached under their whole path, which no resource path can spell (it is absolute).
+    const std::string key = std::filesystem::absolute(file).string();
+    if (self) {
+        auto it = self->clips_.find(key);
+        if (it != self->clips_.end()) return it->second;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    auto clip = file.extension() == ".wav" ? AudioClip::decodeWav(file) : AudioClip::decodeOggVorbis(file);
+    if (!clip) {
+        Log::error(concat("Audio file could not be read: ", file.string()));
+        return nullptr;
+    }
+    if (self) self->clips_.emplace(key, clip);
+    return clip;
+}
+
 }  // namespace engine

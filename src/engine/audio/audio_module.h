@@ -7,6 +7,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     static std::shared_ptr<AudioClip> loadClip(std::string_view path);
     // The paths that could not be loaded in this engine, with the reason logged for each.
     static std::map<std::string, std::string, std::less<>> failures();
+    // An Ogg Vorbis or WAV file outside the resources (a player's own song in the writable
+    // folder), decoded once per engine like a resource. Absent when missing or unreadable.
+    static std::shared_ptr<AudioClip> loadClipFile(const std::filesystem::path& file);
 
 private:
     Engine* engine_ = nullptr;

@@ -8,6 +8,18 @@ namespace {
 TextureResources* module() {
     return Engine::current().findModule<TextureResources>();
 }
+
+std::shared_ptr<Texture2D> decoded(std::optional<Texture2D> loaded) {
+    auto texture = std::make_shared<Texture2D>(std::move(*loaded));
+    texture->setFilterMode(FilterMode::Trilinear);
+    return texture;
+}
+
+std::shared_ptr<Sprite> wholeSprite(std::shared_ptr<Texture2D> texture) {
+    if (!texture) return nullptr;
+    const Rect whole{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    return Sprite::create(std::move(texture), whole, {0.5f, 0.5f}, 100.0f);
+}
 }  // namespace
 
 std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) {
@@ -27,18 +39,40 @@ std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) 
         if (self) self->failed_.emplace(std::string(path), reason);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(std::move(*loaded));
-    texture->setFilterMode(FilterMode::Trilinear);
+    auto texture = decoded(std::move(loaded));
     if (self) self->cache_.emplace(std::string(path), texture);
     return texture;
 }
 
+std::shared_ptr<Texture2D> TextureResources::loadTextureFile(const std::filesystem::path& file) {
+    TextureResources* self = module();
+    // An absolute path never collides with a resource path.
+    const std::string key = std::filesystem::absolute(file).string();
+    if (self) {
+        auto it = self->cache_.find(key);
+        if (it != self->cache_.end()) return it->second;
+    }
+    if (self && self->failed_.contains(key)) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    auto loaded = Texture2D::loadPng(file);
+    if (!loaded) {
+        const std::string reason = concat("Resource could not be read: ", key);
+        Log::error(reason);
+        if (self) self->failed_.emplace(key, reason);
+        return nullptr;
+    }
+    auto texture = decoded(std::move(loaded));
+    if (self) self->cache_.emplace(key, texture);
+    return texture;
+}
+
 std::shared_ptr<Sprite> TextureResources::loadSprite(std::string_view path) {
-    auto texture = loadTexture(path);
-    if (!texture) return nullptr;
-    return Sprite::create(
-        texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
-        {0.5f, 0.5f}, 100.0f);
+    return wholeSprite(loadTexture(path));
+}
+
+std::shared_ptr<Sprite> TextureResources::loadSpriteFile(const std::filesystem::path& file) {
+    return wholeSprite(loadTextureFile(file));
 }
 
 std::map<std::string, std::string, std::less<>> TextureResources::failures() {

@@ -6,6 +6,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_2d.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ public:
     static std::shared_ptr<Sprite> loadSprite(std::string_view path);
     // The paths that could not be loaded in this engine, with the reason logged for each.
     static std::map<std::string, std::string, std::less<>> failures();
+    // The same for a PNG file outside the resources (a player's song's painting in the writable
+    // folder), cached under its whole path.
+    static std::shared_ptr<Texture2D> loadTextureFile(const std::filesystem::path& file);
+    static std::shared_ptr<Sprite> loadSpriteFile(const std::filesystem::path& file);
     // Drops every cached texture (unloading unused assets).
     static void unloadUnused();
 

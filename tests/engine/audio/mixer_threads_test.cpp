@@ -70,6 +70,11 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
         constantClip(300, 1, 22050, 0.4f), constantClip(2000, 2, 44100, -0.6f),
         constantClip(48000, 2, 48000, 0.9f), constantClip(50, 1, 96000, 1.0f)};
     Device device(mixer);
+    // The device thread must have started pulling before the main thread's work, or on a loaded
+    // machine the work may be over before it ran once.
+    const auto started = std::chrono::steady_clock::now();
+    while (device.buffers() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+        std::this_thread::yield();
     std::vector<VoiceId> voices;
     long mixedBefore = 0;
     for (int i = 0; i < 4000; ++i) {

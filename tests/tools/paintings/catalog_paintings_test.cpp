@@ -56,6 +56,13 @@ TEST_F(CatalogPaintingsTest, StylesAreVariedAndNeighboursDiffer) {
     EXPECT_GE(styles.size(), 8u);
 }
 
+TEST_F(CatalogPaintingsTest, AtLeastFortyPaintingsAreCompositionsOfTheirOwn) {
+    // A style is a subject and its layout; a palette or parameters alone make only a variant.
+    std::set<std::string> styles;
+    for (const Recipe& r : *recipes_) styles.insert(r.style);
+    EXPECT_GE(styles.size(), 40u) << "paintings of the same style read as variants of each other";
+}
+
 TEST_F(CatalogPaintingsTest, EveryPaintingDiffersClearlyFromEveryOther) {
     for (std::size_t i = 0; i < smalls_->size(); ++i) {
         for (std::size_t j = i + 1; j < smalls_->size(); ++j) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,8 @@ const std::string kEighths =
 
 TEST(ChartBuilder, SpacingThinsTheLeadKeepingStrongBeats) {
     const auto all = ChartBuilder::build(parse("chart easy spacing=0.25 fill=0.25\n" + kEighths), 29.0);
-    EXPECT_EQ(all[1].size(), 16u) << "eighths 0.25 s apart all pass a spacing of 0.25 s";
+    EXPECT_EQ(all[4].size(), 16u) << "eighths 0.25 s apart all pass a spacing of 0.25 s";
+    EXPECT_EQ(all[1].size(), 12u) << "and Easy leaves a fifth of them to the harder charts";
     const auto thin = ChartBuilder::build(parse("chart easy spacing=0.3 fill=0.3\n" + kEighths), 29.0);
     ASSERT_EQ(thin[1].size(), 8u) << "a wider spacing keeps every other eighth";
     for (const ChartNote& n : thin[1]) EXPECT_EQ(n.tick % 480, 0u) << "the kept eighths are the beats";
@@ -67,6 +70,44 @@ TEST(ChartBuilder, SpacingThinsTheLeadKeepingStrongBeats) {
         EXPECT_GE(thin[0][i].seconds - thin[0][i - 1].seconds, 0.6) << "SupperEasy keeps 0.6 s apart";
         EXPECT_EQ(thin[0][i - 1].tick % 960, 0u) << "the half notes come first";
     }
+}
+
+std::set<std::uint32_t> ticks(const std::vector<ChartNote>& notes) {
+    std::set<std::uint32_t> out;
+    for (const ChartNote& n : notes) out.insert(n.tick);
+    return out;
+}
+
+TEST(ChartBuilder, EachHarderChartHoldsTheEasierOnesNotesAndMore) {
+    // The lead alone: Easy's spacing would keep all 16 eighths, leaving Expert nothing to add.
+    const auto charts = ChartBuilder::build(parse("chart easy spacing=0.25 fill=0.25\n" + kEighths), 29.0);
+    const std::size_t want[] = {charts[0].size(), 12, 14, 15, 16};
+    for (std::size_t tab = 1; tab < 5; ++tab) {
+        EXPECT_EQ(charts[tab].size(), want[tab]) << "difficulty " << tab;
+        const auto easier = ticks(charts[tab - 1]);
+        const auto harder = ticks(charts[tab]);
+        EXPECT_TRUE(std::includes(harder.begin(), harder.end(), easier.begin(), easier.end()))
+            << "difficulty " << tab << " holds every note of difficulty " << tab - 1;
+    }
+    for (std::uint32_t t : ticks(charts[4])) {
+        if (!ticks(charts[1]).count(t)) {
+            EXPECT_NE(t % 480, 0u) << "Easy gives up off-beats, never a beat";
+        }
+    }
+}
+
+TEST(ChartBuilder, UnchartedPartsGiveTheHarderChartsTheirExtraNotes) {
+    const auto charts = ChartBuilder::build(parse("metre 4/4\ntempo 120\n"
+                                                  "part a program=0 channel=1 role=lead\n"
+                                                  "part b program=0 channel=2 role=none\n"
+                                                  "part d program=0 channel=10 role=none\n"
+                                                  "[a]\n| C5/2 D5 | E5 F5 | G5 A5 | B5 C6 |\n"
+                                                  "[b]\n| C4/8 D4 E4 F4 G4 A4 B4 C5 | C5 B4 A4 G4 F4 E4 D4 C4 | C4/1 | C4 |\n"
+                                                  "[d]\n| C2/16 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 C2 | C2/1 | C2 | C2 |\n"),
+                                            29.0);
+    EXPECT_EQ(charts[1].size(), 8u) << "Easy charts the lead's half notes";
+    EXPECT_EQ(charts[4].size(), 8u + 12u) << "Expert adds the other part's eighths between them, never drums";
+    for (const ChartNote& n : charts[4]) EXPECT_NE(n.part, 2u) << "tick " << n.tick;
 }
 
 TEST(ChartBuilder, FillNotesOnlyFillTheGapsTheLeadLeaves) {
@@ -88,7 +129,8 @@ TEST(ChartBuilder, FillNotesOnlyFillTheGapsTheLeadLeaves) {
             << "the half notes are the lead's, the quarters between them fills";
     }
     const auto close = with("chart easy spacing=0.25 fill=0.2");
-    EXPECT_EQ(close.size(), 16u) << "a fill spacing under the spacing means the spacing";
+    EXPECT_EQ(close.size(), 12u) << "a fill spacing under the spacing means the spacing (16 notes, of which "
+                                    "Easy leaves a fifth to the harder charts)";
     for (const ChartNote& n : close) {
         if (n.tick % 960 == 0) {
             EXPECT_FALSE(n.fill) << "where the lead plays, the lead is charted";
@@ -102,7 +144,7 @@ TEST(ChartBuilder, ChordsTakeTwoLanesAndTheFadeIsLeftOut) {
         "part a program=0 channel=1 role=lead\n"
         "[a]\n| C4/4 [E4 G4] [C4 E4 G4 C5] G4 | C5/1 |\n");
     const auto charts = ChartBuilder::build(song, 1.9);
-    const auto& easy = charts[1];
+    const auto& easy = charts[4];  // Expert: Easy leaves a fifth of these few notes to the harder charts
     ASSERT_EQ(easy.size(), 4u) << "the whole note at 2 s lies in the fade";
     EXPECT_EQ(easy[0].lanes, (std::vector<int>{0}));
     // The part's keys are C4 E4 G4 C5: lanes 0, 1, 3, 4.

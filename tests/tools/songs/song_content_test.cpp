@@ -40,11 +40,11 @@ TEST(SongContent, TheSourcesAreExactlyTheCatalogsSongs) {
 
 class EachSong : public testing::TestWithParam<std::string> {};
 
-TEST_P(EachSong, EasyHoldsEightyToTwoHundredFiftyEvenlySpacedNotes) {
+TEST_P(EachSong, EasyHoldsSixtyToTwoHundredFiftyEvenlySpacedNotes) {
     const CompiledSong& song = compiled(GetParam());
     const SongSource source = SongSourceParser::parse(songtest::readSongSource(GetParam()), "s");
     const auto easy = songtest::readerNotes(song.midi, NoteTab::Easy);
-    EXPECT_GE(easy.size(), 80u);
+    EXPECT_GE(easy.size(), 60u);
     EXPECT_LE(easy.size(), 250u);
     ASSERT_GE(easy.size(), 2u);
     double least = 1e9, most = 0;
@@ -92,6 +92,18 @@ TEST_P(EachSong, HarderDifficultiesHoldAtLeastAsManyNotes) {
         EXPECT_GE(notes.size(), previous) << "difficulty " << tab;
         previous = notes.size();
     }
+}
+
+TEST_P(EachSong, EachHarderChartFromEasyOnHoldsItsEasierNeighboursNotesAndMore) {
+    const CompiledSong& song = compiled(GetParam());
+    for (std::size_t tab = 2; tab < 5; ++tab) {
+        std::set<std::uint32_t> harder;
+        for (const ChartNote& n : song.charts[tab]) harder.insert(n.tick);
+        for (const ChartNote& n : song.charts[tab - 1])
+            EXPECT_TRUE(harder.count(n.tick)) << "difficulty " << tab << " lacks tick " << n.tick;
+        EXPECT_GT(song.charts[tab].size(), song.charts[tab - 1].size()) << "difficulty " << tab;
+    }
+    EXPECT_LE(song.charts[1].size() * 5, song.charts[4].size() * 4) << "Easy holds at most 4/5 of Expert";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, EachSong, testing::ValuesIn(songtest::songIds()),

@@ -1,6 +1,7 @@
 // Derives the five difficulty charts of a song from its music: lead-part onsets by metric weight
 // under a least spacing, fill-part onsets only where the lead leaves a gap, chords as two lanes,
-// lanes from the pitch of the charted note within its part. Rules in content/songs/README.md.
+// lanes from the pitch of the charted note within its part; from Easy up each harder chart holds
+// its easier neighbour's notes and more. Rules in content/songs/README.md.
 #pragma once
 
 #include "assetbuilder/songs/song_source.h"

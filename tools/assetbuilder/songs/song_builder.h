@@ -32,7 +32,7 @@ struct BuiltSong {
 class SongBuilder final {
 public:
     // Bump when a change here changes the output, so the builder rebuilds every song.
-    static constexpr int kRecipeVersion = 1;
+    static constexpr int kRecipeVersion = 4;
 
     explicit SongBuilder(SongBuildSettings settings = {}) : settings_(std::move(settings)) {}
 

@@ -236,6 +236,11 @@ std::string SongRenderer::libraryVersion() {
 }
 
 std::vector<float> SongRenderer::render(std::span<const std::uint8_t> midi) const {
+    return render(midi, {});
+}
+
+std::vector<float> SongRenderer::render(std::span<const std::uint8_t> midi,
+                                        const std::function<void(double)>& progress) const {
     const BinaryContentFile file(midi);
     AttackProbe probe(settings_);
     const std::vector<Scheduled> events = schedule(file, settings_, probe);
@@ -243,15 +248,27 @@ std::vector<float> SongRenderer::render(std::span<const std::uint8_t> midi) cons
     std::vector<float> out(static_cast<std::size_t>(2 * frames), 0.0f);
     Synth synth(settings_, true);
     std::int64_t now = 0;
+    // FluidSynth takes an int of frames per call: long gaps go in pieces of a second.
+    const std::int64_t piece = settings_.sampleRate;
+    std::int64_t reported = 0;
+    auto renderTo = [&](std::int64_t until) {
+        while (now < until) {
+            const std::int64_t n = std::min(piece, until - now);
+            synth.write(out.data() + 2 * now, static_cast<int>(n));
+            now += n;
+            if (progress && now - reported >= 10 * piece) {
+                reported = now;
+                progress(static_cast<double>(now) / static_cast<double>(frames));
+            }
+        }
+    };
     for (const Scheduled& s : events) {
         if (s.frame >= frames) break;
-        if (s.frame > now) {
-            synth.write(out.data() + 2 * now, static_cast<int>(s.frame - now));
-            now = s.frame;
-        }
+        renderTo(s.frame);
         apply(synth.get(), s.event);
     }
-    synth.write(out.data() + 2 * now, static_cast<int>(frames - now));
+    renderTo(frames);
+    if (progress) progress(1.0);
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     // Interleaved stereo, exactly seconds * sampleRate frames. Throws std::runtime_error when the
     // soundfont cannot be loaded or the MIDI file cannot be read.
     std::vector<float> render(std::span<const std::uint8_t> midi) const;
+    // The same, reporting the share rendered (0 to 1) now and then, for long songs.
+    std::vector<float> render(std::span<const std::uint8_t> midi, const std::function<void(double)>& progress) const;
 
     // The version of the FluidSynth library, for fingerprints.
     static std::string libraryVersion();

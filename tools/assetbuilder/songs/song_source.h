@@ -15,7 +15,8 @@ inline constexpr std::uint32_t kTicksPerWhole = 4 * kTicksPerQuarter;
 inline constexpr int kChartChannel = 15;
 
 // What a part gives the charts: `Lead` notes come first, `Fill` notes only fill the gaps the lead
-// leaves, `None` parts are heard but never charted (pads, drums, slow attacks).
+// leaves, `None` parts (pads, drums, slow attacks) are charted only on the harder difficulties,
+// where they add notes the charted parts leave out (drums never).
 enum class ChartRole { Lead, Fill, None };
 
 struct PartNote {

@@ -43,7 +43,9 @@ Scene paintAutumn(StyleContext& ctx) {
     Image& img = scene.reference;
     const float soft = 1.5f / static_cast<float>(img.width());
     const float horizon = p.number("horizon", 0.6f);
-    const auto [sunU, sunV] = p.point("sun", {0.8f, 0.2f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.8f, 0.2f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = horizon;
     sky.sunU = sunU;

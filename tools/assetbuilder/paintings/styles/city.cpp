@@ -72,7 +72,9 @@ Scene paintCity(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float shore = p.number("shore", 0.64f);
-    const auto [sunU, sunV] = p.point("sun", {0.35f, 0.5f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.35f, 0.5f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = shore;
     sky.sunU = sunU;

@@ -77,7 +77,9 @@ Scene paintDesert(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float horizon = p.number("horizon", 0.55f);
-    const auto [sunU, sunV] = p.point("sun", {0.7f, 0.4f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.7f, 0.4f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = horizon;
     sky.sunU = sunU;

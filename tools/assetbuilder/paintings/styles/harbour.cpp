@@ -50,7 +50,9 @@ Scene paintHarbour(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float quay = p.number("quay", 0.55f);
-    const auto [sunU, sunV] = p.point("sun", {0.75f, 0.15f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.75f, 0.15f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = quay - 0.1f;
     sky.sunU = sunU;

@@ -40,7 +40,9 @@ Scene paintLandscape(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float horizon = p.number("horizon", 0.52f);
-    const auto [sunU, sunV] = p.point("sun", {0.72f, 0.22f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.72f, 0.22f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = horizon;
     sky.sunU = sunU;
@@ -66,7 +68,11 @@ Scene paintLandscape(StyleContext& ctx) {
     }
     paintFields(img, pal, horizon + 0.02f, ctx.seed(), p.number("flowers", 0.5f));
 
-    const auto [focusU, focusV] = p.point("focus", {0.32f, 0.78f});
+    const std::pair<float, float> focusPoint = p.point("focus", {0.32f, 0.78f});
+
+    const float focusU = focusPoint.first;
+
+    const float focusV = focusPoint.second;
     const std::string feature = p.text("feature", "tree");
     if (feature == "house") {
         paintHouse(img, focusU, focusV, 0.12f, 0.07f, pal.light, pal.accents[0], pal.shadow);

@@ -60,7 +60,9 @@ Scene paintMountains(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float lake = p.number("lake", 0.62f);
-    const auto [sunU, sunV] = p.point("sun", {0.25f, 0.18f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.25f, 0.18f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = lake;
     sky.sunU = sunU;

@@ -87,7 +87,9 @@ Scene paintSeascape(StyleContext& ctx) {
     scene.reference = Image(ctx.size, ctx.size);
     Image& img = scene.reference;
     const float horizon = p.number("horizon", 0.5f);
-    const auto [sunU, sunV] = p.point("sun", {0.62f, 0.25f});
+    const std::pair<float, float> sunPoint = p.point("sun", {0.62f, 0.25f});
+    const float sunU = sunPoint.first;
+    const float sunV = sunPoint.second;
     SkySpec sky;
     sky.horizon = horizon;
     sky.sunU = sunU;
@@ -123,7 +125,9 @@ Scene paintSeascape(StyleContext& ctx) {
         }
     }
     if (feature == "sailboat") {
-        const auto [bu, bv] = p.point("boat", {left ? 0.68f : 0.32f, horizon + 0.12f});
+        const std::pair<float, float> boatPoint = p.point("boat", {left ? 0.68f : 0.32f, horizon + 0.12f});
+        const float bu = boatPoint.first;
+        const float bv = boatPoint.second;
         paintBoat(img, bu, bv, 0.12f, pal.accents[0], pal.light, pal.shadow, true);
     }
     scene.flow.fill([&](float, float v) { return v < horizon ? 0.0f : 0.03f; });
