@@ -42,22 +42,30 @@ Float4 addClamped(Float4 a, Float4 b) {
     return sum;
 }
 
-// Adds one row of splash pixels onto one row of mask pixels; returns how many turned covered.
-int stampRow(Color* mask, const Color* splash, int count) {
+// What one stamped row did: how many pixels turned covered, and the columns [first, last) that
+// changed at all (first == last when none did).
+struct RowStamp {
     int covered = 0;
+    int first = 0;
+    int last = 0;
+};
+
+// Adds one row of splash pixels onto one row of mask pixels.
+RowStamp stampRow(Color* mask, const Color* splash, int count) {
+    RowStamp out{0, count, 0};
     for (int i = 0; i < count; ++i) {
         const Float4 before = load(mask + i);
         const Float4 after = addClamped(before, load(splash + i));
-        covered += (before[3] < MaskTexture::kCoveredAlpha && after[3] >= MaskTexture::kCoveredAlpha) ? 1 : 0;
+        out.covered += (before[3] < MaskTexture::kCoveredAlpha && after[3] >= MaskTexture::kCoveredAlpha) ? 1 : 0;
+        const Int4 differs = after != before;
+        if ((differs[0] | differs[1] | differs[2] | differs[3]) != 0) {
+            out.first = std::min(out.first, i);
+            out.last = i + 1;
+        }
         store(mask + i, after);
     }
-    return covered;
-}
-
-engine::RectInt enclosing(const engine::RectInt& a, const engine::RectInt& b) {
-    const int x0 = std::min(a.x, b.x);
-    const int y0 = std::min(a.y, b.y);
-    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+    if (out.last == 0) out.first = 0;
+    return out;
 }
 
 // Whether any of `count` pixels is empty. Compares four alphas at a time with no early exit,
@@ -88,36 +96,13 @@ bool MaskTexture::hasMask() const {
 void MaskTexture::uploadWholeMask() {
     mask->setPixels(std::span<const Color>(mask_pixels));
     mask->apply(false);
-    pending_ = {};
-}
-
-void MaskTexture::markChanged(const engine::RectInt& area) {
-    pending_ = pending_.empty() ? area : enclosing(pending_, area);
+    unapplied_ = false;
 }
 
 void MaskTexture::uploadChanges() {
-    if (pending_.empty() || !hasMask()) return;
-    // Pixel by pixel costs a few times a bulk copy per pixel, so a rectangle that covers a good
-    // part of the mask goes up whole.
-    const std::size_t area =
-        static_cast<std::size_t>(pending_.width) * static_cast<std::size_t>(pending_.height);
-    if (area * 3 > mask_pixels.size()) {
-        uploadWholeMask();
-        return;
-    }
-    engine::Texture2D& texture = *mask;
-    // Only texels that changed are written, so the texture knows how little changed: a splash
-    // over paint that is already there changes nothing a display has to draw again.
-    const std::vector<Color>& shown = texture.getPixels();
-    for (int y = pending_.y; y < pending_.yMax(); ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * width;
-        for (int x = pending_.x; x < pending_.xMax(); ++x) {
-            const Color& now = mask_pixels[start + static_cast<std::size_t>(x)];
-            if (shown[start + static_cast<std::size_t>(x)] != now) texture.setPixel(x, y, now);
-        }
-    }
-    texture.apply(false);
-    pending_ = {};
+    if (!unapplied_ || !hasMask()) return;
+    mask->apply(false);
+    unapplied_ = false;
 }
 
 std::shared_ptr<engine::Texture2D> MaskTexture::getTexture() {
@@ -133,7 +118,7 @@ void MaskTexture::setup() {
     mask_pixels.assign(
         static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
         Color::clear());
-    pending_ = {};
+    unapplied_ = false;
     if (hasMask()) uploadWholeMask();
     pixelsCovered = 0;
     totalPixelsToCover = static_cast<int>(static_cast<float>(width) * 0.95f * static_cast<float>(height));
@@ -215,13 +200,19 @@ void MaskTexture::addSplash(float xPosition, float yPosition) {
     const int c1 = std::min(tw, width - sx);
     if (r0 >= r1 || c0 >= c1) return;  // wholly outside: nothing changes
 
-    int covered = 0;
+    // Each row's changed span goes into the texture at once, so the texture learns exactly which
+    // texels changed (a splash over paint already there changes nothing a display must redraw)
+    // without a second pass over the stamp.
+    engine::Texture2D& texture = *mask;
     for (int r = r0; r < r1; ++r) {
-        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx;
-        covered += stampRow(row + c0, shape.data() + static_cast<std::size_t>(r) * tw + c0, c1 - c0);
+        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx + c0;
+        const RowStamp stamped = stampRow(row, shape.data() + static_cast<std::size_t>(r) * tw + c0, c1 - c0);
+        pixelsCovered += stamped.covered;
+        if (stamped.first == stamped.last) continue;
+        texture.setPixelRow(sx + c0 + stamped.first, sy + r,
+                            std::span<const Color>(row + stamped.first, static_cast<std::size_t>(stamped.last - stamped.first)));
+        unapplied_ = true;
     }
-    pixelsCovered += covered;
-    markChanged({sx + c0, sy + r0, c1 - c0, r1 - r0});
 }
 
 float MaskTexture::getPercentCovered() const {

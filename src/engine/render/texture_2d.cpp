@@ -252,6 +252,28 @@ void Texture2D::setPixel(int x, int y, const Color& color) {
     }
 }
 
+void Texture2D::setPixelRow(int x, int y, std::span<const Color> colors) {
+    if (y < 0 || y >= height_) {
+        return;
+    }
+    const long long first = std::max<long long>(x, 0);
+    const long long last = std::min<long long>(static_cast<long long>(x) + static_cast<long long>(colors.size()), width_);
+    if (first >= last) {
+        return;
+    }
+    markChanged({static_cast<int>(first), y, static_cast<int>(last - first), 1});
+    Color* out = pixels_.data() + static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(first);
+    const Color* in = colors.data() + (first - x);
+    const auto count = static_cast<std::size_t>(last - first);
+    if (format_ != TextureFormat::RGBA32) {
+        std::copy(in, in + count, out);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = {quantize8(in[i].r), quantize8(in[i].g), quantize8(in[i].b), quantize8(in[i].a)};
+    }
+}
+
 void Texture2D::storeQuantized() {
     packed_.changed = {0, 0, width_, height_};
     if (format_ != TextureFormat::RGBA32) {
@@ -287,15 +309,15 @@ void Texture2D::rebuildMipmaps() {
     }
 }
 
-void Texture2D::markChanged(int x, int y) {
+void Texture2D::markChanged(const RectInt& area) {
     RectInt& r = packed_.changed;
     if (r.empty()) {
-        r = {x, y, 1, 1};
+        r = area;
         return;
     }
-    const int x0 = std::min(r.x, x);
-    const int y0 = std::min(r.y, y);
-    r = {x0, y0, std::max(r.xMax(), x + 1) - x0, std::max(r.yMax(), y + 1) - y0};
+    const int x0 = std::min(r.x, area.x);
+    const int y0 = std::min(r.y, area.y);
+    r = {x0, y0, std::max(r.xMax(), area.xMax()) - x0, std::max(r.yMax(), area.yMax()) - y0};
 }
 
 std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {

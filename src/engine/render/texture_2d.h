@@ -74,6 +74,9 @@ public:
     Color getPixel(int x, int y) const;
     // Outside the texture: ignored.
     void setPixel(int x, int y, const Color& color);
+    // Writes `colors` into row y from column x on, as setPixel would one by one; the part outside
+    // the texture is ignored. One bounds check and one copy for the whole span.
+    void setPixelRow(int x, int y, std::span<const Color> colors);
 
     // Marks the pixel changes as done: the revision grows and, when asked, the mipmap levels are
     // rebuilt from level 0.
@@ -109,7 +112,8 @@ private:
     void storeQuantized();
     void takeFrom(Texture2D& other) noexcept;
     void rebuildMipmaps();
-    void markChanged(int x, int y);
+    void markChanged(int x, int y) { markChanged({x, y, 1, 1}); }
+    void markChanged(const RectInt& area);
 
     // The 8-bit copy and what changed since it was made. Guarded by its mutex, because drawing
     // (a const use) may make or refresh it.
