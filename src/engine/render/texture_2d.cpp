@@ -396,6 +396,10 @@ std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
 }
 
 std::vector<std::uint8_t> Texture2D::encodeToPng() const {
+    return encodePng(false);
+}
+
+std::vector<std::uint8_t> Texture2D::encodePng(bool fast) const {
     if (!readable_) {
         Log::error("Texture2D: the texture is not readable; encodeToPng returns nothing");
         return {};
@@ -416,7 +420,8 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
         }
     }
     std::string error;
-    std::vector<std::uint8_t> bytes = png::encode(image, error);
+    std::vector<std::uint8_t> bytes =
+        png::encode(image, error, fast ? png::Compression::Fast : png::Compression::Small);
     if (bytes.empty()) {
         Log::error(concat("Texture2D: cannot encode PNG (", error, ")"));
     }
@@ -424,7 +429,7 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
 }
 
 bool Texture2D::savePng(const std::filesystem::path& path) const {
-    const std::vector<std::uint8_t> bytes = encodeToPng();
+    const std::vector<std::uint8_t> bytes = encodePng(true);
     if (bytes.empty()) {
         return false;
     }

@@ -104,7 +104,8 @@ public:
     static std::optional<Texture2D> loadPngFromMemory(std::span<const std::uint8_t> bytes);
     // 8-bit RGBA PNG of level 0 (values clamped to 0..1). Empty if the texture is not readable.
     std::vector<std::uint8_t> encodeToPng() const;
-    // False, with an error logged, when the file cannot be written.
+    // The same PNG picture, compressed for speed (screenshots). False, with an error logged, when
+    // the file cannot be written.
     bool savePng(const std::filesystem::path& path) const;
 
 private:
@@ -112,6 +113,7 @@ private:
     void storeQuantized();
     void takeFrom(Texture2D& other) noexcept;
     void rebuildMipmaps();
+    std::vector<std::uint8_t> encodePng(bool fast) const;
     void markChanged(int x, int y) { markChanged({x, y, 1, 1}); }
     void markChanged(const RectInt& area);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/packed_texture.h"
 #include "render_test_support.h"
 
 namespace {
@@ -45,6 +46,33 @@ TEST(Texture2DPixels, Rgba32RoundsToEightBitSteps) {
     Texture2D floats(1, 1, TextureFormat::RGBAFloat);
     floats.setPixel(0, 0, {0.3f, 0.1f, 0.2f, 0.1f});
     EXPECT_EQ(floats.getPixel(0, 0), Color(0.3f, 0.1f, 0.2f, 0.1f)) << "float textures keep exact values";
+}
+
+// A row span is written as setPixel would write it texel by texel: clipped at both ends and
+// outside rows ignored, rounded for 8-bit textures, and the drawn copy learns of the change.
+TEST(Texture2DPixels, RowSpansClipRoundAndReachTheDrawnCopy) {
+    const std::vector<Color> span = {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}};
+    struct Case {
+        int x;
+        int y;
+        std::vector<int> written;  // columns that take span[column - x]
+    };
+    for (const Case& c : {Case{0, 1, {0, 1, 2, 3}}, Case{-2, 0, {0, 1}}, Case{3, 2, {3, 4}},
+                          Case{-9, 0, {}}, Case{5, 0, {}}, Case{0, -1, {}}, Case{0, 3, {}}}) {
+        for (TextureFormat format : {TextureFormat::RGBAFloat, TextureFormat::RGBA32}) {
+            Texture2D viaRow(5, 3, format, false);
+            Texture2D viaPixels(5, 3, format, false);
+            const auto before = viaRow.packedLevels();
+            viaRow.setPixelRow(c.x, c.y, span);
+            for (int column : c.written) viaPixels.setPixel(column, c.y, span[static_cast<std::size_t>(column - c.x)]);
+            EXPECT_EQ(viaRow.getPixels(), viaPixels.getPixels()) << "span at " << c.x << "," << c.y;
+            viaRow.apply(false);
+            const auto changes = viaRow.packedLevels()->changesSince(before->version());
+            if (c.written.empty()) continue;
+            ASSERT_TRUE(changes.any && !changes.everywhere);
+            EXPECT_EQ(changes.area, (engine::RectInt{c.written.front(), c.y, static_cast<int>(c.written.size()), 1}));
+        }
+    }
 }
 
 TEST(Texture2DPixels, UnreadableTextureRefusesReads) {
