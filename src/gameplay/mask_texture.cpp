@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -50,18 +55,41 @@ struct RowStamp {
     int last = 0;
 };
 
-// Adds one row of splash pixels onto one row of mask pixels.
+bool isZero(const Color& c) {
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 0.0f;
+}
+
+// The columns [first, last) of a splash row that hold paint: adding a zero pixel leaves a mask
+// pixel (always within 0..1) as it is, so the transparent margins of a shape are skipped.
+std::pair<int, int> paintedSpan(const Color* splash, int begin, int end) {
+    while (begin < end && isZero(splash[begin])) ++begin;
+    while (end > begin && isZero(splash[end - 1])) --end;
+    return {begin, end};
+}
+
+// Lane i of a vector comparison's result as bit i, so whole-pixel tests need no lane shuffles.
+int laneBits(Int4 lanes) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(lanes)));
+#else
+    return (lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8);
+#endif
+}
+
+// Adds one row of splash pixels onto one row of mask pixels. Branch-free, so the ragged edges
+// of a splash cost no mispredictions.
 RowStamp stampRow(Color* mask, const Color* splash, int count) {
+    constexpr Float4 threshold = {MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha,
+                                  MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha};
     RowStamp out{0, count, 0};
     for (int i = 0; i < count; ++i) {
         const Float4 before = load(mask + i);
         const Float4 after = addClamped(before, load(splash + i));
-        out.covered += (before[3] < MaskTexture::kCoveredAlpha && after[3] >= MaskTexture::kCoveredAlpha) ? 1 : 0;
-        const Int4 differs = after != before;
-        if ((differs[0] | differs[1] | differs[2] | differs[3]) != 0) {
-            out.first = std::min(out.first, i);
-            out.last = i + 1;
-        }
+        // Bit 3 (alpha): was below the threshold and has reached it.
+        out.covered += laneBits((before < threshold) & (after >= threshold)) >> 3;
+        const bool changed = laneBits(after != before) != 0;
+        out.first = std::min(out.first, changed ? i : count);
+        out.last = changed ? i + 1 : out.last;
         store(mask + i, after);
     }
     if (out.last == 0) out.first = 0;
@@ -201,16 +229,19 @@ void MaskTexture::addSplash(float xPosition, float yPosition) {
     if (r0 >= r1 || c0 >= c1) return;  // wholly outside: nothing changes
 
     // Each row's changed span goes into the texture at once, so the texture learns exactly which
-    // texels changed (a splash over paint already there changes nothing a display must redraw)
-    // without a second pass over the stamp.
+    // texels changed (a splash over paint already there changes nothing a display must redraw).
     engine::Texture2D& texture = *mask;
     for (int r = r0; r < r1; ++r) {
-        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx + c0;
-        const RowStamp stamped = stampRow(row, shape.data() + static_cast<std::size_t>(r) * tw + c0, c1 - c0);
+        const Color* from = shape.data() + static_cast<std::size_t>(r) * tw;
+        const auto [first, last] = paintedSpan(from, c0, c1);
+        if (first == last) continue;
+        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx + first;
+        const RowStamp stamped = stampRow(row, from + first, last - first);
         pixelsCovered += stamped.covered;
         if (stamped.first == stamped.last) continue;
-        texture.setPixelRow(sx + c0 + stamped.first, sy + r,
-                            std::span<const Color>(row + stamped.first, static_cast<std::size_t>(stamped.last - stamped.first)));
+        texture.setPixelRow(sx + first + stamped.first, sy + r,
+                            std::span<const Color>(row + stamped.first,
+                                                   static_cast<std::size_t>(stamped.last - stamped.first)));
         unapplied_ = true;
     }
 }
