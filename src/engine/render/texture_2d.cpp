@@ -112,7 +112,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
         while (w > 1 || h > 1) {
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
-            mips_.emplace_back(static_cast<std::size_t>(w) * h, Color::clear());
+            ++mipCount_;
         }
     }
 }
@@ -127,8 +127,23 @@ Texture2D::Texture2D(const Texture2D& other)
       readable_(other.readable_),
       id_(nextTextureId()),
       revision_(other.revision_),
-      pixels_(other.pixels_),
-      mips_(other.mips_) {}
+      pixels_(other.pixels_) {
+    copyMipsFrom(other);
+}
+
+void Texture2D::copyMipsFrom(const Texture2D& other) {
+    std::lock_guard lock(other.mipsMutex_);
+    mipCount_ = other.mipCount_;
+    mips_ = other.mips_;
+    mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+// Moving needs the only reference to `other`, so no lock is taken.
+void Texture2D::moveMipsFrom(Texture2D& other) noexcept {
+    mipCount_ = other.mipCount_;
+    mips_ = std::move(other.mips_);
+    mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 Texture2D& Texture2D::operator=(const Texture2D& other) {
     if (this != &other) {
@@ -146,8 +161,8 @@ Texture2D::Texture2D(Texture2D&& other) noexcept
       readable_(other.readable_),
       id_(other.id_),
       revision_(other.revision_),
-      pixels_(std::move(other.pixels_)),
-      mips_(std::move(other.mips_)) {
+      pixels_(std::move(other.pixels_)) {
+    moveMipsFrom(other);
     packed_.levels = std::move(other.packed_.levels);
     packed_.changed = other.packed_.changed;
     packed_.mipsChanged = other.packed_.mipsChanged;
@@ -171,7 +186,7 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
         filterMode_ = other.filterMode_;
         readable_ = other.readable_;
         pixels_ = std::move(other.pixels_);
-        mips_ = std::move(other.mips_);
+        moveMipsFrom(other);
         packed_.levels = std::move(other.packed_.levels);
         packed_.changed = other.packed_.changed;
         packed_.mipsChanged = other.packed_.mipsChanged;
@@ -181,7 +196,9 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.height_ = 1;
     other.readable_ = true;
     other.pixels_.assign(1, Color::clear());
+    other.mipCount_ = 0;
     other.mips_.clear();
+    other.mipState_.store(MipState::Unbuilt, std::memory_order_relaxed);
     other.packed_.levels.reset();
     other.packed_.changed = {};
     other.packed_.mipsChanged = false;
@@ -209,7 +226,8 @@ std::vector<Color> Texture2D::getPixels(int mipLevel) const {
     if (mipLevel < 0 || mipLevel >= mipmapCount()) {
         return {};
     }
-    return mips_[mipLevel - 1];
+    ensureMips();
+    return mips_[static_cast<std::size_t>(mipLevel - 1)];
 }
 
 void Texture2D::setPixels(std::span<const Color> pixels) {
@@ -217,6 +235,7 @@ void Texture2D::setPixels(std::span<const Color> pixels) {
         Log::error(concat("Texture2D.setPixels: expected ", pixels_.size(), " colours, got ", pixels.size()));
         return;
     }
+    settleMipsBeforeWrite();
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
     storeQuantized();
 }
@@ -226,6 +245,7 @@ void Texture2D::setPixels(std::vector<Color>&& pixels) {
         setPixels(std::span<const Color>(pixels));  // logs the size error
         return;
     }
+    settleMipsBeforeWrite();
     pixels_ = std::move(pixels);
     storeQuantized();
 }
@@ -244,6 +264,7 @@ void Texture2D::setPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    settleMipsBeforeWrite();
     markChanged(x, y);
     Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     p = color;
@@ -261,6 +282,7 @@ void Texture2D::setPixelRow(int x, int y, std::span<const Color> colors) {
     if (first >= last) {
         return;
     }
+    settleMipsBeforeWrite();
     markChanged({static_cast<int>(first), y, static_cast<int>(last - first), 1});
     Color* out = pixels_.data() + static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(first);
     const Color* in = colors.data() + (first - x);
@@ -285,8 +307,8 @@ void Texture2D::storeQuantized() {
 }
 
 void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
-    if (updateMipmaps && !mips_.empty()) {
-        rebuildMipmaps();
+    if (updateMipmaps && mipCount_ > 0) {
+        mipState_.store(MipState::Stale, std::memory_order_release);
         packed_.mipsChanged = true;
     }
     if (makeNoLongerReadable) {
@@ -295,7 +317,32 @@ void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
     ++revision_;
 }
 
-void Texture2D::rebuildMipmaps() {
+void Texture2D::ensureMips() const {
+    if (mipCount_ == 0 || mipState_.load(std::memory_order_acquire) == MipState::Current) {
+        return;
+    }
+    std::lock_guard lock(mipsMutex_);
+    const MipState state = mipState_.load(std::memory_order_relaxed);
+    if (state == MipState::Current) {
+        return;
+    }
+    if (state == MipState::Stale) {
+        rebuildMipmaps();
+    } else {
+        int w = width_;
+        int h = height_;
+        mips_.clear();
+        for (int i = 0; i < mipCount_; ++i) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            mips_.emplace_back(static_cast<std::size_t>(w) * h, Color::clear());
+        }
+    }
+    mipState_.store(MipState::Current, std::memory_order_release);
+}
+
+void Texture2D::rebuildMipmaps() const {
+    mips_.resize(static_cast<std::size_t>(mipCount_));
     const std::vector<Color>* src = &pixels_;
     int w = width_;
     int h = height_;
@@ -341,13 +388,14 @@ MipLevel Texture2D::mipLevel(int level) const {
     if (level <= 0 || level >= mipmapCount()) {
         return {pixels_.data(), width_, height_};
     }
+    ensureMips();
     int w = width_;
     int h = height_;
     for (int i = 0; i < level; ++i) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    return {mips_[level - 1].data(), w, h};
+    return {mips_[static_cast<std::size_t>(level - 1)].data(), w, h};
 }
 
 Color Texture2D::sample(float u, float v, float lod) const {

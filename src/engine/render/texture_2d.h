@@ -3,6 +3,7 @@
 // apply() has changed the texture, so they re-upload it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,7 +38,9 @@ struct MipLevel {
 class Texture2D final {
 public:
     // A texture of transparent black pixels. Sizes below 1 become 1. With `mipChain` the texture
-    // keeps levels down to 1x1, rebuilt by apply(true).
+    // keeps levels down to 1x1, rebuilt by apply(true). The smaller levels are made when first
+    // read (sampled, drawn, asked for), so art that is never shown smaller costs no time or
+    // memory for them; what they hold is what apply(true) saw.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBAFloat, bool mipChain = true);
     // Copies get their own id, so a backend never mistakes a copy for the original. A moved-to
     // texture takes over the id; the moved-from one becomes a new 1x1 texture. Assigning keeps
@@ -83,7 +86,7 @@ public:
     void apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
     // Level 0 plus the mipmap levels (1 without a chain).
-    int mipmapCount() const { return 1 + static_cast<int>(mips_.size()); }
+    int mipmapCount() const { return 1 + mipCount_; }
     // Level 0 is the texture itself; levels outside the chain are clamped to it.
     MipLevel mipLevel(int level) const;
 
@@ -112,7 +115,16 @@ private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     void storeQuantized();
     void takeFrom(Texture2D& other) noexcept;
-    void rebuildMipmaps();
+    // Makes the smaller levels current (clear until the first apply(true)); safe from drawing
+    // threads that read the texture at once.
+    void ensureMips() const;
+    // A write to level 0 after apply(true) first settles the levels that apply saw.
+    void settleMipsBeforeWrite() {
+        if (mipState_.load(std::memory_order_acquire) == MipState::Stale) ensureMips();
+    }
+    void rebuildMipmaps() const;
+    void copyMipsFrom(const Texture2D& other);
+    void moveMipsFrom(Texture2D& other) noexcept;
     std::vector<std::uint8_t> encodePng(bool fast) const;
     void markChanged(int x, int y) { markChanged({x, y, 1, 1}); }
     void markChanged(const RectInt& area);
@@ -134,7 +146,13 @@ private:
     std::uint64_t id_;
     std::uint64_t revision_ = 0;
     std::vector<Color> pixels_;
-    std::vector<std::vector<Color>> mips_;  // levels 1..n
+    // Levels 1..n, made by ensureMips. Unbuilt: not made yet (they read as clear); Stale:
+    // apply(true) asked for them; Current: they hold what they should.
+    enum class MipState : std::uint8_t { Unbuilt, Stale, Current };
+    int mipCount_ = 0;
+    mutable std::vector<std::vector<Color>> mips_;
+    mutable std::atomic<MipState> mipState_{MipState::Unbuilt};
+    mutable std::mutex mipsMutex_;
     mutable PackedCopy packed_;
 };
 
