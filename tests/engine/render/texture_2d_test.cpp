@@ -170,6 +170,24 @@ TEST(Mipmaps, RebuiltOnlyWhenApplyAsksForIt) {
     EXPECT_EQ(texture.getPixels(1)[0], Color::white());
 }
 
+// The smaller levels are made when first read, but must hold what apply(true) saw: writes
+// between apply and the first read, and copies or moves made in between, change nothing.
+TEST(Mipmaps, LevelsReadLateHoldWhatApplySaw) {
+    Texture2D texture(2, 2);
+    texture.setPixels(std::vector<Color>(4, Color::white()));
+    texture.apply(true);
+    const Texture2D copy(texture);
+    texture.setPixel(0, 0, Color::black());
+    texture.setPixelRow(0, 1, std::vector<Color>(2, Color::black()));
+    EXPECT_EQ(texture.getPixels(1)[0], Color::white()) << "written after apply(true): not in the levels";
+    EXPECT_EQ(copy.getPixels(1)[0], Color::white());
+    Texture2D moved(std::move(texture));
+    EXPECT_EQ(moved.mipmapCount(), 2);
+    moved.apply(true);
+    EXPECT_TRUE(colorNear(moved.getPixels(1)[0], {0.25f, 0.25f, 0.25f, 1})) << "three of four texels black";
+    EXPECT_EQ(Texture2D(4, 4).getPixels(2)[0], Color::clear()) << "never applied: levels read clear";
+}
+
 // A 2x2 checker in red: level 0 texels are 0 or 1, level 1 is 0.5.
 std::shared_ptr<Texture2D> checker2x2(FilterMode mode) {
     return makeTexture(
