@@ -20,8 +20,9 @@ std::uint64_t nextTextureId() {
     return ++counter;
 }
 
-float quantize8(float value) {
-    return std::round(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
+// An 8-bit channel read back: exactly the float that rounding a value to steps of 1/255 gives.
+float fromByte(std::uint8_t value) {
+    return static_cast<float>(value) / 255.0f;
 }
 
 std::uint8_t toByte(float value) {
@@ -104,8 +105,12 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       format_(format),
-      id_(nextTextureId()),
-      pixels_(static_cast<std::size_t>(width_) * height_, Color::clear()) {
+      id_(nextTextureId()) {
+    if (format_ == TextureFormat::RGBA32) {
+        bytes_.assign(texelCount() * 4, 0);
+    } else {
+        pixels_.assign(texelCount(), Color::clear());
+    }
     if (mipChain) {
         int w = width_;
         int h = height_;
@@ -127,7 +132,8 @@ Texture2D::Texture2D(const Texture2D& other)
       readable_(other.readable_),
       id_(nextTextureId()),
       revision_(other.revision_),
-      pixels_(other.pixels_) {
+      pixels_(other.pixels_),
+      bytes_(other.bytes_) {
     copyMipsFrom(other);
 }
 
@@ -135,6 +141,8 @@ void Texture2D::copyMipsFrom(const Texture2D& other) {
     std::lock_guard lock(other.mipsMutex_);
     mipCount_ = other.mipCount_;
     mips_ = other.mips_;
+    floatLevel0_ = other.floatLevel0_;
+    floatLevel0Made_.store(other.floatLevel0Made_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -142,6 +150,10 @@ void Texture2D::copyMipsFrom(const Texture2D& other) {
 void Texture2D::moveMipsFrom(Texture2D& other) noexcept {
     mipCount_ = other.mipCount_;
     mips_ = std::move(other.mips_);
+    floatLevel0_ = std::move(other.floatLevel0_);
+    floatLevel0Made_.store(other.floatLevel0Made_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.floatLevel0_.clear();
+    other.floatLevel0Made_.store(false, std::memory_order_relaxed);
     mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -161,7 +173,8 @@ Texture2D::Texture2D(Texture2D&& other) noexcept
       readable_(other.readable_),
       id_(other.id_),
       revision_(other.revision_),
-      pixels_(std::move(other.pixels_)) {
+      pixels_(std::move(other.pixels_)),
+      bytes_(std::move(other.bytes_)) {
     moveMipsFrom(other);
     packed_.levels = std::move(other.packed_.levels);
     packed_.changed = other.packed_.changed;
@@ -186,6 +199,7 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
         filterMode_ = other.filterMode_;
         readable_ = other.readable_;
         pixels_ = std::move(other.pixels_);
+        bytes_ = std::move(other.bytes_);
         moveMipsFrom(other);
         packed_.levels = std::move(other.packed_.levels);
         packed_.changed = other.packed_.changed;
@@ -195,7 +209,9 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.width_ = 1;
     other.height_ = 1;
     other.readable_ = true;
+    other.format_ = TextureFormat::RGBAFloat;
     other.pixels_.assign(1, Color::clear());
+    other.bytes_.clear();
     other.mipCount_ = 0;
     other.mips_.clear();
     other.mipState_.store(MipState::Unbuilt, std::memory_order_relaxed);
@@ -206,13 +222,61 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.revision_ = 0;
 }
 
-const std::vector<Color>& Texture2D::getPixels() const {
-    static const std::vector<Color> kNone;
+Color Texture2D::texel(std::size_t index) const {
+    if (format_ != TextureFormat::RGBA32) {
+        return pixels_[index];
+    }
+    const std::uint8_t* p = bytes_.data() + index * 4;
+    return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), fromByte(p[3])};
+}
+
+void Texture2D::writeTexel(std::size_t index, const Color& color) {
+    if (format_ != TextureFormat::RGBA32) {
+        pixels_[index] = color;
+        return;
+    }
+    std::uint8_t* p = bytes_.data() + index * 4;
+    p[0] = toByte(color.r);
+    p[1] = toByte(color.g);
+    p[2] = toByte(color.b);
+    p[3] = toByte(color.a);
+    // A float copy already made is kept in step (texel by texel writes are few).
+    if (floatLevel0Made_.load(std::memory_order_relaxed)) {
+        floatLevel0_[index] = texel(index);
+    }
+}
+
+const std::vector<Color>& Texture2D::floatLevel0Locked() const {
+    if (!floatLevel0Made_.load(std::memory_order_acquire)) {
+        floatLevel0_.resize(texelCount());
+        for (std::size_t i = 0; i < floatLevel0_.size(); ++i) {
+            floatLevel0_[i] = texel(i);
+        }
+        floatLevel0Made_.store(true, std::memory_order_release);
+    }
+    return floatLevel0_;
+}
+
+void Texture2D::dropFloatLevel0() {
+    if (floatLevel0Made_.load(std::memory_order_relaxed)) {
+        floatLevel0Made_.store(false, std::memory_order_relaxed);
+        std::vector<Color>().swap(floatLevel0_);
+    }
+}
+
+std::vector<Color> Texture2D::getPixels() const {
     if (!readable_) {
         Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
-        return kNone;
+        return {};
     }
-    return pixels_;
+    if (format_ != TextureFormat::RGBA32) {
+        return pixels_;
+    }
+    std::vector<Color> out(texelCount());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = texel(i);
+    }
+    return out;
 }
 
 std::vector<Color> Texture2D::getPixels(int mipLevel) const {
@@ -221,7 +285,7 @@ std::vector<Color> Texture2D::getPixels(int mipLevel) const {
         return {};
     }
     if (mipLevel == 0) {
-        return pixels_;
+        return getPixels();
     }
     if (mipLevel < 0 || mipLevel >= mipmapCount()) {
         return {};
@@ -231,23 +295,30 @@ std::vector<Color> Texture2D::getPixels(int mipLevel) const {
 }
 
 void Texture2D::setPixels(std::span<const Color> pixels) {
-    if (pixels.size() != pixels_.size()) {
-        Log::error(concat("Texture2D.setPixels: expected ", pixels_.size(), " colours, got ", pixels.size()));
+    if (pixels.size() != texelCount()) {
+        Log::error(concat("Texture2D.setPixels: expected ", texelCount(), " colours, got ", pixels.size()));
         return;
     }
     settleMipsBeforeWrite();
-    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
-    storeQuantized();
+    packed_.changed = {0, 0, width_, height_};
+    if (format_ != TextureFormat::RGBA32) {
+        std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+        return;
+    }
+    dropFloatLevel0();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        writeTexel(i, pixels[i]);
+    }
 }
 
 void Texture2D::setPixels(std::vector<Color>&& pixels) {
-    if (pixels.size() != pixels_.size()) {
-        setPixels(std::span<const Color>(pixels));  // logs the size error
+    if (pixels.size() != texelCount() || format_ == TextureFormat::RGBA32) {
+        setPixels(std::span<const Color>(pixels));  // converts, or logs the size error
         return;
     }
     settleMipsBeforeWrite();
+    packed_.changed = {0, 0, width_, height_};
     pixels_ = std::move(pixels);
-    storeQuantized();
 }
 
 Color Texture2D::getPixel(int x, int y) const {
@@ -257,7 +328,7 @@ Color Texture2D::getPixel(int x, int y) const {
     }
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return texel(static_cast<std::size_t>(y) * width_ + x);
 }
 
 void Texture2D::setPixel(int x, int y, const Color& color) {
@@ -266,11 +337,7 @@ void Texture2D::setPixel(int x, int y, const Color& color) {
     }
     settleMipsBeforeWrite();
     markChanged(x, y);
-    Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
-    p = color;
-    if (format_ == TextureFormat::RGBA32) {
-        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
-    }
+    writeTexel(static_cast<std::size_t>(y) * width_ + x, color);
 }
 
 void Texture2D::setPixelRow(int x, int y, std::span<const Color> colors) {
@@ -284,25 +351,15 @@ void Texture2D::setPixelRow(int x, int y, std::span<const Color> colors) {
     }
     settleMipsBeforeWrite();
     markChanged({static_cast<int>(first), y, static_cast<int>(last - first), 1});
-    Color* out = pixels_.data() + static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(first);
+    const std::size_t start = static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(first);
     const Color* in = colors.data() + (first - x);
     const auto count = static_cast<std::size_t>(last - first);
     if (format_ != TextureFormat::RGBA32) {
-        std::copy(in, in + count, out);
+        std::copy(in, in + count, pixels_.data() + start);
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        out[i] = {quantize8(in[i].r), quantize8(in[i].g), quantize8(in[i].b), quantize8(in[i].a)};
-    }
-}
-
-void Texture2D::storeQuantized() {
-    packed_.changed = {0, 0, width_, height_};
-    if (format_ != TextureFormat::RGBA32) {
-        return;
-    }
-    for (Color& p : pixels_) {
-        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+        writeTexel(start + i, in[i]);
     }
 }
 
@@ -343,7 +400,9 @@ void Texture2D::ensureMips() const {
 
 void Texture2D::rebuildMipmaps() const {
     mips_.resize(static_cast<std::size_t>(mipCount_));
-    const std::vector<Color>* src = &pixels_;
+    // An 8-bit level 0 is read through its float copy; made only for this, it goes again after.
+    const bool hadFloatCopy = floatLevel0Made_.load(std::memory_order_relaxed);
+    const std::vector<Color>* src = format_ == TextureFormat::RGBA32 ? &floatLevel0Locked() : &pixels_;
     int w = width_;
     int h = height_;
     for (auto& level : mips_) {
@@ -353,6 +412,10 @@ void Texture2D::rebuildMipmaps() const {
         src = &level;
         w = dw;
         h = dh;
+    }
+    if (format_ == TextureFormat::RGBA32 && !hadFloatCopy) {
+        floatLevel0Made_.store(false, std::memory_order_relaxed);
+        std::vector<Color>().swap(floatLevel0_);
     }
 }
 
@@ -386,6 +449,10 @@ std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {
 
 MipLevel Texture2D::mipLevel(int level) const {
     if (level <= 0 || level >= mipmapCount()) {
+        if (format_ == TextureFormat::RGBA32) {
+            std::lock_guard lock(mipsMutex_);
+            return {floatLevel0Locked().data(), width_, height_};
+        }
         return {pixels_.data(), width_, height_};
     }
     ensureMips();
@@ -412,14 +479,11 @@ std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> byte
     Texture2D texture(image->width, image->height, TextureFormat::RGBA32);
     const int w = image->width;
     const int h = image->height;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
         // PNG rows run top to bottom; ours start at the bottom.
-        const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
-        Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            out[x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-        }
+        const std::uint8_t* row = image->rgba.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes;
+        std::copy(row, row + rowBytes, texture.bytes_.data() + static_cast<std::size_t>(y) * rowBytes);
     }
     texture.apply(true);
     return texture;
@@ -456,9 +520,15 @@ std::vector<std::uint8_t> Texture2D::encodePng(bool fast) const {
     image.width = width_;
     image.height = height_;
     image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y) {
+        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+        if (format_ == TextureFormat::RGBA32) {
+            const std::uint8_t* row = bytes_.data() + static_cast<std::size_t>(y) * rowBytes;
+            std::copy(row, row + rowBytes, out);
+            continue;
+        }
         const Color* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4;
         for (int x = 0; x < width_; ++x) {
             std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
             p[0] = toByte(row[x].r);

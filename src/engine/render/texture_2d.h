@@ -1,5 +1,5 @@
-// A 2D texture: float RGBA pixels (row 0 at the bottom), a box-filtered mipmap chain, a filter
-// mode and clamped sampling, PNG load and save. A revision counter tells display backends when
+// A 2D texture: RGBA pixels (row 0 at the bottom) kept as 8-bit texels or as floats, a
+// box-filtered mipmap chain, a filter mode and clamped sampling, PNG load and save. A revision counter tells display backends when
 // apply() has changed the texture, so they re-upload it.
 #pragma once
 
@@ -24,8 +24,9 @@ class PackedTexture;
 
 enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
 
-// How the pixels are stored: RGBA32 keeps 8 bits per channel (written values are rounded to
-// steps of 1/255), RGBAFloat keeps the floats as given.
+// How the pixels are stored: RGBA32 keeps 8 bits per channel, 4 bytes a texel (written values
+// are rounded to steps of 1/255 and read back as byte / 255), RGBAFloat keeps the floats as given
+// (16 bytes a texel).
 enum class TextureFormat : std::uint8_t { RGBA32, RGBAFloat };
 
 // One level of the mipmap chain, as the sampler and the rasterizer read it.
@@ -66,8 +67,9 @@ public:
     // unreadable, as on engines that drop the CPU copy after upload. Drawing still works.
     bool isReadable() const { return readable_; }
 
-    // Element y * width + x, row 0 at the bottom. Empty when the texture is not readable.
-    const std::vector<Color>& getPixels() const;
+    // Element y * width + x, row 0 at the bottom: a copy, made from the texels of either format.
+    // Empty when the texture is not readable.
+    std::vector<Color> getPixels() const;
     // A copy of one mipmap level; empty for a level that does not exist.
     std::vector<Color> getPixels(int mipLevel) const;
     // `pixels` must hold width * height colours; otherwise nothing changes and an error is logged.
@@ -87,8 +89,13 @@ public:
 
     // Level 0 plus the mipmap levels (1 without a chain).
     int mipmapCount() const { return 1 + mipCount_; }
-    // Level 0 is the texture itself; levels outside the chain are clamped to it.
+    // Level 0 is the texture itself; levels outside the chain are clamped to it. Level 0 of an
+    // 8-bit texture is read as floats through a copy made on first use (for the float sampler
+    // and the float rasterizer); the display path reads level0Bytes instead.
     MipLevel mipLevel(int level) const;
+    // The RGBA bytes of level 0 (4 a texel, element order as getPixels) of an RGBA32 texture;
+    // null for a float texture.
+    const std::uint8_t* level0Bytes() const { return format_ == TextureFormat::RGBA32 ? bytes_.data() : nullptr; }
 
     // Sampling with clamped addressing; (0, 0) is the bottom-left corner, (1, 1) the top-right,
     // texel centres at (x + 0.5) / width. `lod` is the mipmap level of detail (0 = full size):
@@ -113,7 +120,13 @@ public:
 
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
-    void storeQuantized();
+    std::size_t texelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+    Color texel(std::size_t index) const;
+    void writeTexel(std::size_t index, const Color& color);
+    // The float copy of an 8-bit level 0, made when first asked for; mipsMutex_ held.
+    const std::vector<Color>& floatLevel0Locked() const;
+    // Drops the float copy (after a whole rewrite) so it is made again from the bytes.
+    void dropFloatLevel0();
     void takeFrom(Texture2D& other) noexcept;
     // Makes the smaller levels current (clear until the first apply(true)); safe from drawing
     // threads that read the texture at once.
@@ -145,7 +158,10 @@ private:
     bool readable_ = true;
     std::uint64_t id_;
     std::uint64_t revision_ = 0;
-    std::vector<Color> pixels_;
+    std::vector<Color> pixels_;           // level 0 of an RGBAFloat texture
+    std::vector<std::uint8_t> bytes_;     // level 0 of an RGBA32 texture
+    mutable std::vector<Color> floatLevel0_;  // RGBA32: level 0 as floats, when made
+    mutable std::atomic<bool> floatLevel0Made_{false};
     // Levels 1..n, made by ensureMips. Unbuilt: not made yet (they read as clear); Stale:
     // apply(true) asked for them; Current: they hold what they should.
     enum class MipState : std::uint8_t { Unbuilt, Stale, Current };
