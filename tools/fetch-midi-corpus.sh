@@ -12,7 +12,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 cd "$work"
 chmod 777 "$work"
-apt-get download "${packages[@]}" >/dev/null 2>&1
+# A machine whose package lists were never fetched knows no packages yet: fetch them once.
+if ! apt-get download "${packages[@]}" >/dev/null 2>&1; then
+  apt-get update -qq
+  apt-get download "${packages[@]}" >/dev/null
+fi
 for deb in ./*.deb; do
   name="$(basename "$deb" .deb)"
   name="${name%%_*}"
