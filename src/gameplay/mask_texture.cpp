@@ -47,12 +47,10 @@ Float4 addClamped(Float4 a, Float4 b) {
     return sum;
 }
 
-// What one stamped row did: how many pixels turned covered, and the columns [first, last) that
-// changed at all (first == last when none did).
+// What one stamped row did: how many pixels turned covered, and whether any pixel changed.
 struct RowStamp {
     int covered = 0;
-    int first = 0;
-    int last = 0;
+    bool changed = false;
 };
 
 bool isZero(const Color& c) {
@@ -76,24 +74,32 @@ int laneBits(Int4 lanes) {
 #endif
 }
 
-// Adds one row of splash pixels onto one row of mask pixels. Branch-free, so the ragged edges
-// of a splash cost no mispredictions.
+// Adds one row of splash pixels onto one row of mask pixels. The counts stay in vector lanes
+// (no per-pixel scalar work or jumps), so the loop costs what the blend does.
 RowStamp stampRow(Color* mask, const Color* splash, int count) {
     constexpr Float4 threshold = {MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha,
                                   MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha};
-    RowStamp out{0, count, 0};
+    Int4 covered = {0, 0, 0, 0};
+    Int4 changed = {0, 0, 0, 0};
     for (int i = 0; i < count; ++i) {
         const Float4 before = load(mask + i);
         const Float4 after = addClamped(before, load(splash + i));
-        // Bit 3 (alpha): was below the threshold and has reached it.
-        out.covered += laneBits((before < threshold) & (after >= threshold)) >> 3;
-        const bool changed = laneBits(after != before) != 0;
-        out.first = std::min(out.first, changed ? i : count);
-        out.last = changed ? i + 1 : out.last;
+        covered -= (before < threshold) & (after >= threshold);  // lane 3: alpha reached it
+        changed |= after != before;
         store(mask + i, after);
     }
-    if (out.last == 0) out.first = 0;
-    return out;
+    return {covered[3], laneBits(changed) != 0};
+}
+
+// The columns [first, last) where `now` differs from `shown` (first == last when none do):
+// the texture still shows the row as it was before the stamp.
+std::pair<int, int> differingSpan(const Color* now, const Color* shown, int count) {
+    auto differs = [&](int i) { return laneBits(load(now + i) != load(shown + i)) != 0; };
+    int first = 0;
+    while (first < count && !differs(first)) ++first;
+    int last = count;
+    while (last > first && !differs(last - 1)) --last;
+    return {first, last};
 }
 
 // Whether any of `count` pixels is empty. Compares four alphas at a time with no early exit,
@@ -238,10 +244,14 @@ void MaskTexture::addSplash(float xPosition, float yPosition) {
         Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx + first;
         const RowStamp stamped = stampRow(row, from + first, last - first);
         pixelsCovered += stamped.covered;
-        if (stamped.first == stamped.last) continue;
-        texture.setPixelRow(sx + first + stamped.first, sy + r,
-                            std::span<const Color>(row + stamped.first,
-                                                   static_cast<std::size_t>(stamped.last - stamped.first)));
+        if (!stamped.changed) continue;
+        // A float texture's row tells exactly which texels changed; any other kind takes the span.
+        std::pair<int, int> span{0, last - first};
+        if (const std::span<const Color> shown = texture.pixelRow(sy + r); !shown.empty()) {
+            span = differingSpan(row, shown.data() + sx + first, last - first);
+        }
+        texture.setPixelRow(sx + first + span.first, sy + r,
+                            std::span<const Color>(row + span.first, static_cast<std::size_t>(span.second - span.first)));
         unapplied_ = true;
     }
 }

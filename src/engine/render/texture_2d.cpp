@@ -321,6 +321,13 @@ void Texture2D::setPixels(std::vector<Color>&& pixels) {
     pixels_ = std::move(pixels);
 }
 
+std::span<const Color> Texture2D::pixelRow(int y) const {
+    if (format_ == TextureFormat::RGBA32 || !readable_ || y < 0 || y >= height_) {
+        return {};
+    }
+    return {pixels_.data() + static_cast<std::size_t>(y) * width_, static_cast<std::size_t>(width_)};
+}
+
 Color Texture2D::getPixel(int x, int y) const {
     if (!readable_) {
         Log::error("Texture2D: the texture is not readable; getPixel returns clear");

@@ -77,6 +77,9 @@ public:
     void setPixels(std::vector<Color>&& pixels);
     // Coordinates are clamped to the texture.
     Color getPixel(int x, int y) const;
+    // Row y of level 0 of a float texture as it stands, for a reader comparing a whole row at
+    // once; empty for an 8-bit texture, an unreadable one or a row outside.
+    std::span<const Color> pixelRow(int y) const;
     // Outside the texture: ignored.
     void setPixel(int x, int y, const Color& color);
     // Writes `colors` into row y from column x on, as setPixel would one by one; the part outside
