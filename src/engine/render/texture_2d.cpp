@@ -141,8 +141,6 @@ void Texture2D::copyMipsFrom(const Texture2D& other) {
     std::lock_guard lock(other.mipsMutex_);
     mipCount_ = other.mipCount_;
     mips_ = other.mips_;
-    floatLevel0_ = other.floatLevel0_;
-    floatLevel0Made_.store(other.floatLevel0Made_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -150,10 +148,6 @@ void Texture2D::copyMipsFrom(const Texture2D& other) {
 void Texture2D::moveMipsFrom(Texture2D& other) noexcept {
     mipCount_ = other.mipCount_;
     mips_ = std::move(other.mips_);
-    floatLevel0_ = std::move(other.floatLevel0_);
-    floatLevel0Made_.store(other.floatLevel0Made_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    other.floatLevel0_.clear();
-    other.floatLevel0Made_.store(false, std::memory_order_relaxed);
     mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -240,28 +234,6 @@ void Texture2D::writeTexel(std::size_t index, const Color& color) {
     p[1] = toByte(color.g);
     p[2] = toByte(color.b);
     p[3] = toByte(color.a);
-    // A float copy already made is kept in step (texel by texel writes are few).
-    if (floatLevel0Made_.load(std::memory_order_relaxed)) {
-        floatLevel0_[index] = texel(index);
-    }
-}
-
-const std::vector<Color>& Texture2D::floatLevel0Locked() const {
-    if (!floatLevel0Made_.load(std::memory_order_acquire)) {
-        floatLevel0_.resize(texelCount());
-        for (std::size_t i = 0; i < floatLevel0_.size(); ++i) {
-            floatLevel0_[i] = texel(i);
-        }
-        floatLevel0Made_.store(true, std::memory_order_release);
-    }
-    return floatLevel0_;
-}
-
-void Texture2D::dropFloatLevel0() {
-    if (floatLevel0Made_.load(std::memory_order_relaxed)) {
-        floatLevel0Made_.store(false, std::memory_order_relaxed);
-        std::vector<Color>().swap(floatLevel0_);
-    }
 }
 
 std::vector<Color> Texture2D::getPixels() const {
@@ -269,6 +241,10 @@ std::vector<Color> Texture2D::getPixels() const {
         Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
         return {};
     }
+    return getPixelsUnchecked();
+}
+
+std::vector<Color> Texture2D::getPixelsUnchecked() const {
     if (format_ != TextureFormat::RGBA32) {
         return pixels_;
     }
@@ -305,7 +281,6 @@ void Texture2D::setPixels(std::span<const Color> pixels) {
         std::copy(pixels.begin(), pixels.end(), pixels_.begin());
         return;
     }
-    dropFloatLevel0();
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         writeTexel(i, pixels[i]);
     }
@@ -407,9 +382,12 @@ void Texture2D::ensureMips() const {
 
 void Texture2D::rebuildMipmaps() const {
     mips_.resize(static_cast<std::size_t>(mipCount_));
-    // An 8-bit level 0 is read through its float copy; made only for this, it goes again after.
-    const bool hadFloatCopy = floatLevel0Made_.load(std::memory_order_relaxed);
-    const std::vector<Color>* src = format_ == TextureFormat::RGBA32 ? &floatLevel0Locked() : &pixels_;
+    // An 8-bit level 0 is read as floats for the filter through a copy that lives only here.
+    std::vector<Color> level0;
+    if (format_ == TextureFormat::RGBA32) {
+        level0 = getPixelsUnchecked();
+    }
+    const std::vector<Color>* src = format_ == TextureFormat::RGBA32 ? &level0 : &pixels_;
     int w = width_;
     int h = height_;
     for (auto& level : mips_) {
@@ -419,10 +397,6 @@ void Texture2D::rebuildMipmaps() const {
         src = &level;
         w = dw;
         h = dh;
-    }
-    if (format_ == TextureFormat::RGBA32 && !hadFloatCopy) {
-        floatLevel0Made_.store(false, std::memory_order_relaxed);
-        std::vector<Color>().swap(floatLevel0_);
     }
 }
 
@@ -457,8 +431,7 @@ std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {
 MipLevel Texture2D::mipLevel(int level) const {
     if (level <= 0 || level >= mipmapCount()) {
         if (format_ == TextureFormat::RGBA32) {
-            std::lock_guard lock(mipsMutex_);
-            return {floatLevel0Locked().data(), width_, height_};
+            return {nullptr, width_, height_, bytes_.data()};
         }
         return {pixels_.data(), width_, height_};
     }

@@ -29,11 +29,13 @@ enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
 // (16 bytes a texel).
 enum class TextureFormat : std::uint8_t { RGBA32, RGBAFloat };
 
-// One level of the mipmap chain, as the sampler and the rasterizer read it.
+// One level of the mipmap chain, as the sampler and the rasterizer read it: float pixels, or
+// for level 0 of an 8-bit texture its RGBA bytes (4 a texel, read as byte / 255).
 struct MipLevel {
     const Color* pixels = nullptr;
     int width = 0;
     int height = 0;
+    const std::uint8_t* bytes = nullptr;
 };
 
 class Texture2D final {
@@ -92,9 +94,8 @@ public:
 
     // Level 0 plus the mipmap levels (1 without a chain).
     int mipmapCount() const { return 1 + mipCount_; }
-    // Level 0 is the texture itself; levels outside the chain are clamped to it. Level 0 of an
-    // 8-bit texture is read as floats through a copy made on first use (for the float sampler
-    // and the float rasterizer); the display path reads level0Bytes instead.
+    // Level 0 is the texture itself (its bytes for an 8-bit texture); levels outside the chain
+    // are clamped to it.
     MipLevel mipLevel(int level) const;
     // The RGBA bytes of level 0 (4 a texel, element order as getPixels) of an RGBA32 texture;
     // null for a float texture.
@@ -125,11 +126,10 @@ private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     std::size_t texelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
     Color texel(std::size_t index) const;
+    // Level 0 as floats, readable or not (mipmaps are built from it).
+    std::vector<Color> getPixelsUnchecked() const;
     void writeTexel(std::size_t index, const Color& color);
-    // The float copy of an 8-bit level 0, made when first asked for; mipsMutex_ held.
-    const std::vector<Color>& floatLevel0Locked() const;
-    // Drops the float copy (after a whole rewrite) so it is made again from the bytes.
-    void dropFloatLevel0();
+
     void takeFrom(Texture2D& other) noexcept;
     // Makes the smaller levels current (clear until the first apply(true)); safe from drawing
     // threads that read the texture at once.
@@ -163,8 +163,6 @@ private:
     std::uint64_t revision_ = 0;
     std::vector<Color> pixels_;           // level 0 of an RGBAFloat texture
     std::vector<std::uint8_t> bytes_;     // level 0 of an RGBA32 texture
-    mutable std::vector<Color> floatLevel0_;  // RGBA32: level 0 as floats, when made
-    mutable std::atomic<bool> floatLevel0Made_{false};
     // Levels 1..n, made by ensureMips. Unbuilt: not made yet (they read as clear); Stale:
     // apply(true) asked for them; Current: they hold what they should.
     enum class MipState : std::uint8_t { Unbuilt, Stale, Current };

@@ -75,8 +75,8 @@ TEST(Texture2DPixels, RowSpansClipRoundAndReachTheDrawnCopy) {
     }
 }
 
-// An 8-bit texture keeps bytes; every way of reading it (pixels, sampling through the float
-// view, the bytes themselves) must agree, also after writes made once the float view exists.
+// An 8-bit texture keeps bytes; every way of reading it (pixels, sampling, the bytes
+// themselves) must agree, also after writes made once it has been sampled.
 TEST(Texture2DPixels, EightBitTexelsReadTheSameEveryWayAndStayInStepWithWrites) {
     Texture2D texture(2, 1, TextureFormat::RGBA32, false);
     texture.setFilterMode(FilterMode::Point);
@@ -84,9 +84,9 @@ TEST(Texture2DPixels, EightBitTexelsReadTheSameEveryWayAndStayInStepWithWrites) 
     ASSERT_NE(texture.level0Bytes(), nullptr);
     EXPECT_EQ(texture.level0Bytes()[4 + 3], 128) << "0.5 rounds to byte 128";
     EXPECT_EQ(Texture2D(1, 1).level0Bytes(), nullptr) << "float textures have no bytes";
-    EXPECT_EQ(texture.sample(0.75f, 0.5f), texture.getPixel(1, 0)) << "the float view reads the bytes";
+    EXPECT_EQ(texture.sample(0.75f, 0.5f), texture.getPixel(1, 0)) << "sampling reads the bytes";
     texture.setPixel(1, 0, Color::white());
-    EXPECT_EQ(texture.sample(0.75f, 0.5f), Color::white()) << "a write reaches the float view made before it";
+    EXPECT_EQ(texture.sample(0.75f, 0.5f), Color::white()) << "a write reaches what sampling reads";
     texture.setPixels(std::vector<Color>{Color::black(), Color::black()});
     EXPECT_EQ(texture.sample(0.25f, 0.5f), Color::black()) << "so does a whole rewrite";
     EXPECT_EQ(texture.getPixels(), (std::vector<Color>{Color::black(), Color::black()}));
