@@ -67,6 +67,13 @@ struct Coords4 {
     Float4 ty;
 };
 
+// Byte b of an 8-bit texel read as a float: b / 255, worked out when compiling.
+inline constexpr std::array<float, 256> kByteValues = [] {
+    std::array<float, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<float>(b) / 255.0f;
+    return t;
+}();
+
 // One mipmap level with the numbers its lookups need.
 struct LevelView {
     const Color* pixels = nullptr;
@@ -94,12 +101,13 @@ struct LevelView {
           stepX(level.width > 1 ? 1 : 0),
           stepY(level.height > 1 ? level.width : 0) {}
 
-    // Texel `index` as floats; an 8-bit texel reads as byte / 255, the value it was rounded to.
+    // Texel `index` as floats; an 8-bit texel reads as byte / 255, the value it was rounded to
+    // (from a table: a division per texel costs a third of a frame, and multiplying by 1/255
+    // is not exact).
     Float4 texel(std::ptrdiff_t index) const {
         if (bytes != nullptr) {
             const std::uint8_t* p = bytes + index * 4;
-            const Int4 v = {p[0], p[1], p[2], p[3]};
-            return __builtin_convertvector(v, Float4) / splat(255.0f);
+            return Float4{kByteValues[p[0]], kByteValues[p[1]], kByteValues[p[2]], kByteValues[p[3]]};
         }
         return load(pixels + index);
     }
