@@ -1,6 +1,8 @@
 // Parse-and-extract throughput of the song content reader beside libsmf walking the same bytes:
 // a set of generated multi-track songs, one large synthetic multi-track file, and the files of
-// $SC_SONGS_DIR (*.mid, *.bin) when it is set. Reports bytes/s and files/s.
+// $SC_SONGS_DIR (*.mid, *.bin) when it is set (tools/fetch-midi-corpus.sh gathers real ones from
+// Debian packages), whole and as its smallest and largest quarters by size. Without it those
+// sets are left out. Reports bytes/s and files/s.
 #include "songcontent/binary_content_file.h"
 #include "songcontent/midi_builder.h"
 #include "songcontent/note_generation.h"
@@ -217,8 +219,23 @@ void vekoraGetNotes(benchmark::State& state, const FileSet* set) {
     report(state, *set);
 }
 
-// Ours, the parse model alone (tracks, tempo map, combined track).
+// Ours, the parse model alone (tracks and tempo map; the combined track is made on demand).
 void vekoraParse(benchmark::State& state, const FileSet* set) {
+    for (auto _ : state) {
+        for (const midi::Bytes& f : set->files) {
+            try {
+                Vekora::Synth::BinaryContent::BinaryContentFile file{std::span<const std::uint8_t>(f)};
+                benchmark::DoNotOptimize(file.Tracks().size());
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    report(state, *set);
+}
+
+// Ours, the parse model with the combined track asked for, as a caller walking all events in
+// time order would.
+void vekoraParseCombined(benchmark::State& state, const FileSet* set) {
     for (auto _ : state) {
         for (const midi::Bytes& f : set->files) {
             try {
@@ -226,6 +243,20 @@ void vekoraParse(benchmark::State& state, const FileSet* set) {
                 benchmark::DoNotOptimize(file.CombinedTrack().midiEvents.size());
             } catch (const std::exception&) {
             }
+        }
+    }
+    report(state, *set);
+}
+
+// libsmf's parse alone: load from memory (which reads every track and times every event through
+// the tempo map), then free.
+void libsmfLoad(benchmark::State& state, const FileSet* set) {
+    for (auto _ : state) {
+        for (const midi::Bytes& f : set->files) {
+            smf_t* smf = smf_load_from_memory(f.data(), static_cast<int>(f.size()));
+            if (smf == nullptr) continue;
+            benchmark::DoNotOptimize(smf->number_of_tracks);
+            smf_delete(smf);
         }
     }
     report(state, *set);
@@ -261,6 +292,23 @@ void registerSet(const std::string& name, const FileSet* set) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Vekora_ParseOnly/" + name).c_str(), vekoraParse, set)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Libsmf_LoadOnly/" + name).c_str(), libsmfLoad, set)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Vekora_ParseCombined/" + name).c_str(), vekoraParseCombined, set)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The smallest and the largest quarter of a set by file size, to compare the cost per byte.
+FileSet quarterBySize(const FileSet& set, bool largest) {
+    std::vector<const midi::Bytes*> order;
+    for (const midi::Bytes& f : set.files) order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const midi::Bytes* a, const midi::Bytes* b) { return a->size() < b->size(); });
+    const std::size_t quarter = (order.size() + 3) / 4;
+    FileSet out;
+    for (std::size_t i = 0; i < quarter && i < order.size(); ++i)
+        out.add(*order[largest ? order.size() - 1 - i : i]);
+    return out;
 }
 
 // libsmf reports every file it loads through GLib's log; that would drown the table.
@@ -279,6 +327,10 @@ int main(int argc, char** argv) {
     registerSet("GeneratedSongs", &songs);
     registerSet("LargeFile", &large);
     registerSet("SongsDir", &dir);
+    static const FileSet smallest = quarterBySize(dir, false);
+    static const FileSet largest = quarterBySize(dir, true);
+    registerSet("SongsDirSmallestQuarter", &smallest);
+    registerSet("SongsDirLargestQuarter", &largest);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -22,7 +22,18 @@ void checkParseModel(std::span<const std::uint8_t> bytes) {
     try {
         BinaryContentFile file(bytes);
         std::size_t total = 0;
-        for (const BinaryContentTrack& t : file.Tracks()) total += t.midiEvents.size();
+        const std::span<const std::uint8_t> own = file.bytes();
+        for (const BinaryContentTrack& t : file.Tracks()) {
+            total += t.midiEvents.size();
+            // Every meta and system-exclusive payload is a view inside the file's own bytes, and
+            // decodes without reading past it.
+            for (const BinaryContentEvent& e : t.midiEvents) {
+                const auto payload = e.payload();
+                require(payload.empty() ||
+                        (payload.data() >= own.data() && payload.data() + payload.size() <= own.data() + own.size()));
+                require(e.Parameters().size() <= 5);
+            }
+        }
         const auto& combined = file.CombinedTrack().midiEvents;
         require(combined.size() == total);
         for (std::size_t i = 1; i < combined.size(); ++i) {

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -42,22 +47,59 @@ Float4 addClamped(Float4 a, Float4 b) {
     return sum;
 }
 
-// Adds one row of splash pixels onto one row of mask pixels; returns how many turned covered.
-int stampRow(Color* mask, const Color* splash, int count) {
+// What one stamped row did: how many pixels turned covered, and whether any pixel changed.
+struct RowStamp {
     int covered = 0;
+    bool changed = false;
+};
+
+bool isZero(const Color& c) {
+    return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 0.0f;
+}
+
+// The columns [first, last) of a splash row that hold paint: adding a zero pixel leaves a mask
+// pixel (always within 0..1) as it is, so the transparent margins of a shape are skipped.
+std::pair<int, int> paintedSpan(const Color* splash, int begin, int end) {
+    while (begin < end && isZero(splash[begin])) ++begin;
+    while (end > begin && isZero(splash[end - 1])) --end;
+    return {begin, end};
+}
+
+// Lane i of a vector comparison's result as bit i, so whole-pixel tests need no lane shuffles.
+int laneBits(Int4 lanes) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(lanes)));
+#else
+    return (lanes[0] & 1) | (lanes[1] & 2) | (lanes[2] & 4) | (lanes[3] & 8);
+#endif
+}
+
+// Adds one row of splash pixels onto one row of mask pixels. The counts stay in vector lanes
+// (no per-pixel scalar work or jumps), so the loop costs what the blend does.
+RowStamp stampRow(Color* mask, const Color* splash, int count) {
+    constexpr Float4 threshold = {MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha,
+                                  MaskTexture::kCoveredAlpha, MaskTexture::kCoveredAlpha};
+    Int4 covered = {0, 0, 0, 0};
+    Int4 changed = {0, 0, 0, 0};
     for (int i = 0; i < count; ++i) {
         const Float4 before = load(mask + i);
         const Float4 after = addClamped(before, load(splash + i));
-        covered += (before[3] < MaskTexture::kCoveredAlpha && after[3] >= MaskTexture::kCoveredAlpha) ? 1 : 0;
+        covered -= (before < threshold) & (after >= threshold);  // lane 3: alpha reached it
+        changed |= after != before;
         store(mask + i, after);
     }
-    return covered;
+    return {covered[3], laneBits(changed) != 0};
 }
 
-engine::RectInt enclosing(const engine::RectInt& a, const engine::RectInt& b) {
-    const int x0 = std::min(a.x, b.x);
-    const int y0 = std::min(a.y, b.y);
-    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+// The columns [first, last) where `now` differs from `shown` (first == last when none do):
+// the texture still shows the row as it was before the stamp.
+std::pair<int, int> differingSpan(const Color* now, const Color* shown, int count) {
+    auto differs = [&](int i) { return laneBits(load(now + i) != load(shown + i)) != 0; };
+    int first = 0;
+    while (first < count && !differs(first)) ++first;
+    int last = count;
+    while (last > first && !differs(last - 1)) --last;
+    return {first, last};
 }
 
 // Whether any of `count` pixels is empty. Compares four alphas at a time with no early exit,
@@ -88,36 +130,13 @@ bool MaskTexture::hasMask() const {
 void MaskTexture::uploadWholeMask() {
     mask->setPixels(std::span<const Color>(mask_pixels));
     mask->apply(false);
-    pending_ = {};
-}
-
-void MaskTexture::markChanged(const engine::RectInt& area) {
-    pending_ = pending_.empty() ? area : enclosing(pending_, area);
+    unapplied_ = false;
 }
 
 void MaskTexture::uploadChanges() {
-    if (pending_.empty() || !hasMask()) return;
-    // Pixel by pixel costs a few times a bulk copy per pixel, so a rectangle that covers a good
-    // part of the mask goes up whole.
-    const std::size_t area =
-        static_cast<std::size_t>(pending_.width) * static_cast<std::size_t>(pending_.height);
-    if (area * 3 > mask_pixels.size()) {
-        uploadWholeMask();
-        return;
-    }
-    engine::Texture2D& texture = *mask;
-    // Only texels that changed are written, so the texture knows how little changed: a splash
-    // over paint that is already there changes nothing a display has to draw again.
-    const std::vector<Color>& shown = texture.getPixels();
-    for (int y = pending_.y; y < pending_.yMax(); ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * width;
-        for (int x = pending_.x; x < pending_.xMax(); ++x) {
-            const Color& now = mask_pixels[start + static_cast<std::size_t>(x)];
-            if (shown[start + static_cast<std::size_t>(x)] != now) texture.setPixel(x, y, now);
-        }
-    }
-    texture.apply(false);
-    pending_ = {};
+    if (!unapplied_ || !hasMask()) return;
+    mask->apply(false);
+    unapplied_ = false;
 }
 
 std::shared_ptr<engine::Texture2D> MaskTexture::getTexture() {
@@ -133,7 +152,7 @@ void MaskTexture::setup() {
     mask_pixels.assign(
         static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)),
         Color::clear());
-    pending_ = {};
+    unapplied_ = false;
     if (hasMask()) uploadWholeMask();
     pixelsCovered = 0;
     totalPixelsToCover = static_cast<int>(static_cast<float>(width) * 0.95f * static_cast<float>(height));
@@ -215,13 +234,26 @@ void MaskTexture::addSplash(float xPosition, float yPosition) {
     const int c1 = std::min(tw, width - sx);
     if (r0 >= r1 || c0 >= c1) return;  // wholly outside: nothing changes
 
-    int covered = 0;
+    // Each row's changed span goes into the texture at once, so the texture learns exactly which
+    // texels changed (a splash over paint already there changes nothing a display must redraw).
+    engine::Texture2D& texture = *mask;
     for (int r = r0; r < r1; ++r) {
-        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx;
-        covered += stampRow(row + c0, shape.data() + static_cast<std::size_t>(r) * tw + c0, c1 - c0);
+        const Color* from = shape.data() + static_cast<std::size_t>(r) * tw;
+        const auto [first, last] = paintedSpan(from, c0, c1);
+        if (first == last) continue;
+        Color* row = mask_pixels.data() + static_cast<std::size_t>(sy + r) * width + sx + first;
+        const RowStamp stamped = stampRow(row, from + first, last - first);
+        pixelsCovered += stamped.covered;
+        if (!stamped.changed) continue;
+        // A float texture's row tells exactly which texels changed; any other kind takes the span.
+        std::pair<int, int> span{0, last - first};
+        if (const std::span<const Color> shown = texture.pixelRow(sy + r); !shown.empty()) {
+            span = differingSpan(row, shown.data() + sx + first, last - first);
+        }
+        texture.setPixelRow(sx + first + span.first, sy + r,
+                            std::span<const Color>(row + span.first, static_cast<std::size_t>(span.second - span.first)));
+        unapplied_ = true;
     }
-    pixelsCovered += covered;
-    markChanged({sx + c0, sy + r0, c1 - c0, r1 - r0});
 }
 
 float MaskTexture::getPercentCovered() const {

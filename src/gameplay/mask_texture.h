@@ -26,10 +26,10 @@ public:
     // Set by the scene: its alpha marks the pixels revealed from the first stamp on. Read with
     // the mask's row length; pixels it lacks count as empty.
     std::shared_ptr<engine::Texture2D> initial_mask;
-    // The texture the level shows as the painting's mask (made by setup). A stamp marks the
-    // rectangle it changed; that rectangle is written into the texture once per frame, before
-    // drawing (lateUpdate), and whenever getTexture is called, so whoever looks at the texture
-    // sees every stamp. Whole-mask changes are written at once.
+    // The texture the level shows as the painting's mask (made by setup). A stamp writes the
+    // texels it changed into the texture as it goes; the texture is applied (its revision moves
+    // on) once per frame, before drawing (lateUpdate), and whenever getTexture is called, so
+    // whoever looks at the texture sees every stamp. Whole-mask changes are applied at once.
     std::shared_ptr<engine::Texture2D> mask;
     // The working copy, element row * width + column, row 0 at the bottom.
     std::vector<engine::Color> mask_pixels;
@@ -72,14 +72,13 @@ public:
 private:
     void copyInitialMask();
     bool hasMask() const;
-    // Writes the whole working copy into `mask` and marks it changed.
+    // Writes the whole working copy into `mask` and applies it.
     void uploadWholeMask();
-    // Writes the pending rectangle of the working copy into `mask`, if any.
+    // Applies `mask` when stamps have written texels into it since it was last applied.
     void uploadChanges();
-    void markChanged(const engine::RectInt& area);
     void findEmptyBlocks();
     void coalesceEmptyBlocks();
 
-    // Pixels changed in mask_pixels but not yet written into `mask`; empty when none.
-    engine::RectInt pending_;
+    // Texels written into `mask` by stamps but not yet applied.
+    bool unapplied_ = false;
 };

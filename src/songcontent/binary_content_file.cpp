@@ -115,7 +115,8 @@ std::uint32_t saturatedSamples(double seconds) {
 }
 
 std::uint32_t tempoValue(const BinaryContentEvent& e) {
-    return static_cast<std::uint32_t>(std::get<std::int64_t>(e.Parameters.front()));
+    const auto data = e.payload();  // three bytes, checked by the track reader
+    return (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
 }
 
 }  // namespace
@@ -128,14 +129,24 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray,
                  std::to_string(maxBytes),
              0);
     }
-    Region smf{0, byteArray.size()};
-    if (byteArray.size() >= 4 && isId(byteArray.data(), "RIFF")) smf = unwrapRiff(byteArray);
+    // The events point into these bytes instead of copying their data.
+    bytes_ = std::make_shared<const std::vector<std::uint8_t>>(byteArray.begin(), byteArray.end());
+    const std::span<const std::uint8_t> bytes(*bytes_);
+    Region smf{0, bytes.size()};
+    if (bytes.size() >= 4 && isId(bytes.data(), "RIFF")) smf = unwrapRiff(bytes);
     std::size_t pos = 0;
-    readHeader(byteArray, smf, header_, pos);
-    readTracks(byteArray, smf.end, pos, onProgress);
+    readHeader(bytes, smf, header_, pos);
+    readTracks(bytes, smf.end, pos, onProgress);
     buildTempoMap(collectTempoChanges());
     assignSampleTimes();
-    CombineTracks();
+}
+
+const BinaryContentTrack& BinaryContentFile::CombinedTrack() const {
+    if (!combinedBuilt_) {
+        combine(combined_);
+        combinedBuilt_ = true;
+    }
+    return combined_;
 }
 
 // The header's count is only a claim: tracks are added as their chunks are found.
@@ -192,7 +203,7 @@ void BinaryContentFile::setMicroSecondsPerQuarterNote(std::uint32_t value) {
     buildTempoMap(value);
     assignSampleTimes();
     std::size_t hint = 0;
-    for (BinaryContentEvent& e : combined_.midiEvents) {
+    for (BinaryContentEvent& e : combined_.midiEvents) {  // empty until first asked for
         e.sampleTime = saturatedSamples(tempoMap_.secondsAt(e.deltaTimeFromStart, hint));
     }
 }
@@ -215,11 +226,16 @@ void BinaryContentFile::assignSampleTimes() {
 }
 
 void BinaryContentFile::CombineTracks() {
-    combined_ = BinaryContentTrack{};
+    combine(combined_);
+    combinedBuilt_ = true;
+}
+
+void BinaryContentFile::combine(BinaryContentTrack& into) const {
+    into = BinaryContentTrack{};
     std::size_t total = 0;
     for (const BinaryContentTrack& t : tracks_) total += t.midiEvents.size();
-    combined_.midiEvents.reserve(total);
-    TrackSummary summary(combined_);
+    into.midiEvents.reserve(total);
+    TrackSummary summary(into);
 
     // A k-way merge over the tracks' cursors (each track is already in time order), on a binary
     // min-heap whose top is replaced in place, taking each track's run up to the next cursor at once.
@@ -260,7 +276,7 @@ void BinaryContentFile::CombineTracks() {
         for (; i < events.size(); ++i) {
             const std::uint64_t tick = events[i].deltaTimeFromStart;
             if (next != nullptr && !Cursor{tick, top.track, 0}.before(*next)) break;
-            BinaryContentEvent& out = combined_.midiEvents.emplace_back(events[i]);
+            BinaryContentEvent& out = into.midiEvents.emplace_back(events[i]);
             out.deltaTime =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(tick - previousTick, UINT32_MAX));
             previousTick = tick;
@@ -275,7 +291,7 @@ void BinaryContentFile::CombineTracks() {
         }
         if (!heap.empty()) siftDown(0);
     }
-    if (!tracks_.empty()) combined_.trackName = tracks_.front().trackName;
+    if (!tracks_.empty()) into.trackName = tracks_.front().trackName;
 }
 
 std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(MidiChannelEvent eventChannelType,
@@ -294,7 +310,7 @@ std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(MidiCh
         }
         return out;
     }
-    for (const BinaryContentEvent& e : combined_.midiEvents) {
+    for (const BinaryContentEvent& e : CombinedTrack().midiEvents) {
         const MidiChannelEvent kind = e.isNoteEnd() ? MidiChannelEvent::Note_Off : e.midiChannelEvent;
         if (!matches(kind, e.midiMetaEvent)) continue;
         out.push_back(e);

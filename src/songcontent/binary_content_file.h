@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,10 +21,11 @@ public:
     using ProgressListener = std::function<void(float fractionRead)>;
 
     // The largest input taken (16 MiB; songs are far smaller): memory use grows with the number of
-    // events, so a bound on the bytes is the bound on memory (about 65 times the bytes at worst).
+    // events, so a bound on the bytes is the bound on memory (32 bytes an event, at most one event
+    // per two bytes, twice that once the combined track is asked for).
     static constexpr std::size_t maxBytes = std::size_t{16} << 20;
 
-    // Reads the whole file and builds the combined track. Throws BinaryContentError, which says what
+    // Reads the whole file (keeping a copy of its bytes). Throws BinaryContentError, which says what
     // is wrong and where, for anything that is not a readable MIDI file. Running status carries across
     // meta and system-exclusive events (older writers rely on it); unknown chunks are skipped; a track
     // may end without an end-of-track event; track chunks past the header's count are ignored.
@@ -31,7 +33,9 @@ public:
                                const ProgressListener& onProgress = {});
 
     const BinaryContentHeader& MidiHeader() const { return header_; }
-    const BinaryContentTrack& CombinedTrack() const { return combined_; }
+    // Built on first use (the notes of a level are read from the tracks and never need it), so
+    // like the rest of a file it is read from one thread at a time.
+    const BinaryContentTrack& CombinedTrack() const;
     const std::vector<BinaryContentTrack>& Tracks() const { return tracks_; }
 
     // The tempo in force at tick 0 (500000, 120 beats per minute, when the file sets none). Setting
@@ -56,6 +60,9 @@ public:
     // equal ticks, with delta times recomputed between combined events.
     void CombineTracks();
 
+    // The bytes the file was read from (its own copy), which the events' Parameters() read.
+    std::span<const std::uint8_t> bytes() const { return *bytes_; }
+
 private:
     void readTracks(std::span<const std::uint8_t> bytes, std::size_t end, std::size_t pos,
                     const ProgressListener& onProgress);
@@ -63,9 +70,14 @@ private:
     void buildTempoMap(std::uint32_t initialTempo);
     void assignSampleTimes();
 
+    void combine(BinaryContentTrack& into) const;
+
+    // Shared by copies of the file, so the events of every copy read the same bytes.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
     BinaryContentHeader header_;
     std::vector<BinaryContentTrack> tracks_;
-    BinaryContentTrack combined_;
+    mutable BinaryContentTrack combined_;
+    mutable bool combinedBuilt_ = false;
     std::vector<TempoMap::Change> tempoChanges_;  // every tempo event, in time order
     TempoMap tempoMap_;
 };

@@ -124,7 +124,7 @@ void TrackReader::read(std::size_t begin, std::size_t end, BinaryContentTrack& o
         } else if (status == 0xFF) {
             more = readMetaEvent(pos, end, event);
         } else if (status == 0xF0 || status == 0xF7) {
-            readSysexEvent(status, pos, end, event);
+            readSysexEvent(pos, end, event);
         } else {
             fail("status byte " + hexByte(status) + " (a real-time or system-common message) in a track",
                  pos - 1);
@@ -166,63 +166,21 @@ bool TrackReader::readMetaEvent(std::size_t& pos, std::size_t end, BinaryContent
     }
     const std::uint8_t* data = bytes_.data() + pos;
     pos += length;
+    // The data stays in the file's bytes; Parameters() decodes it when asked.
+    event.encoded = bytes_.data() + lengthAt;
     event.midiMetaEvent = metaKind(type);
-    auto numbers = [&](std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count && i < length; ++i)
-            event.Parameters.emplace_back(std::int64_t{data[i]});
-    };
-    switch (event.midiMetaEvent) {
-        case MidiMetaEvent::Sequence_Number:
-            if (length >= 2) event.Parameters.emplace_back(std::int64_t{(data[0] << 8) | data[1]});
-            break;
-        case MidiMetaEvent::Text_Event:
-        case MidiMetaEvent::Copyright_Notice:
-        case MidiMetaEvent::Sequence_Or_Track_Name:
-        case MidiMetaEvent::Instrument_Name:
-        case MidiMetaEvent::Lyric_Text:
-        case MidiMetaEvent::Marker_Text:
-        case MidiMetaEvent::Cue_Point:
-            event.Parameters.emplace_back(std::string(reinterpret_cast<const char*>(data), length));
-            break;
-        case MidiMetaEvent::Midi_Channel_Prefix_Assignment:
-            numbers(1);
-            break;
-        case MidiMetaEvent::End_of_Track:
-            return false;
-        case MidiMetaEvent::Tempo: {
-            if (length != 3) {
-                fail("tempo meta event of " + std::to_string(length) + " bytes (a tempo has 3)",
-                     lengthAt - 2);
-            }
-            const std::uint32_t tempo =
-                (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
-            if (tempo == 0) fail("tempo of 0 microseconds per quarter note", lengthAt - 2);
-            event.Parameters.emplace_back(std::int64_t{tempo});
-            break;
+    if (event.midiMetaEvent == MidiMetaEvent::End_of_Track) return false;
+    if (event.midiMetaEvent == MidiMetaEvent::Tempo) {
+        if (length != 3) {
+            fail("tempo meta event of " + std::to_string(length) + " bytes (a tempo has 3)", lengthAt - 2);
         }
-        case MidiMetaEvent::Smpte_Offset:
-            numbers(5);
-            break;
-        case MidiMetaEvent::Time_Signature:
-            numbers(4);
-            break;
-        case MidiMetaEvent::Key_Signature:
-            if (length >= 1) event.Parameters.emplace_back(std::int64_t{static_cast<std::int8_t>(data[0])});
-            if (length >= 2) event.Parameters.emplace_back(std::int64_t{data[1]});
-            break;
-        case MidiMetaEvent::Sequencer_Specific_Event:
-            event.Parameters.emplace_back(std::vector<std::uint8_t>(data, data + length));
-            break;
-        default:
-            event.Parameters.emplace_back(std::int64_t{type});
-            event.Parameters.emplace_back(std::vector<std::uint8_t>(data, data + length));
-            break;
+        const std::uint32_t tempo = (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
+        if (tempo == 0) fail("tempo of 0 microseconds per quarter note", lengthAt - 2);
     }
     return true;
 }
 
-void TrackReader::readSysexEvent(std::uint8_t status, std::size_t& pos, std::size_t end,
-                                 BinaryContentEvent& event) const {
+void TrackReader::readSysexEvent(std::size_t& pos, std::size_t end, BinaryContentEvent& event) const {
     const std::size_t lengthAt = pos;
     const std::uint32_t length = readVariableLength(pos, end, "system-exclusive length");
     if (length > end - pos) {
@@ -231,9 +189,7 @@ void TrackReader::readSysexEvent(std::uint8_t status, std::size_t& pos, std::siz
              lengthAt);
     }
     event.midiChannelEvent = MidiChannelEvent::Unknown;
-    event.Parameters.emplace_back(std::int64_t{status});
-    event.Parameters.emplace_back(
-        std::vector<std::uint8_t>(bytes_.data() + pos, bytes_.data() + pos + length));
+    event.encoded = bytes_.data() + lengthAt;
     pos += length;
 }
 

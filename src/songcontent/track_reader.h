@@ -25,8 +25,8 @@ private:
                           BinaryContentEvent& event) const;
     // Returns false at the end-of-track event.
     bool readMetaEvent(std::size_t& pos, std::size_t end, BinaryContentEvent& event) const;
-    void readSysexEvent(std::uint8_t status, std::size_t& pos, std::size_t end,
-                        BinaryContentEvent& event) const;
+    // The status byte (0xF0 or 0xF7) stays before the length field, where Parameters() reads it.
+    void readSysexEvent(std::size_t& pos, std::size_t end, BinaryContentEvent& event) const;
 
     std::span<const std::uint8_t> bytes_;
     int track_;

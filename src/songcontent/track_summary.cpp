@@ -5,11 +5,6 @@ namespace {
 
 constexpr std::uint8_t percussionChannel = 9;  // MIDI channel 10
 
-const std::string* textOf(const BinaryContentEvent& event) {
-    if (event.Parameters.empty()) return nullptr;
-    return std::get_if<std::string>(&event.Parameters.front());
-}
-
 }  // namespace
 
 void TrackSummary::add(const BinaryContentEvent& event) {
@@ -33,21 +28,20 @@ void TrackSummary::add(const BinaryContentEvent& event) {
         default:
             return;
     }
-    const std::string* text = textOf(event);
-    if (text == nullptr) return;
+    const std::string_view text = event.text();
     switch (event.midiMetaEvent) {
         case MidiMetaEvent::Sequence_Or_Track_Name:
             if (!nameSeen_) {
-                track_.trackName = *text;
+                track_.trackName = text;
                 nameSeen_ = true;
             }
             break;
         case MidiMetaEvent::Lyric_Text:
-            track_.lyricText += *text;
+            track_.lyricText += text;
             break;
         case MidiMetaEvent::Marker_Text:
             if (!track_.markerText.empty()) track_.markerText += '\n';
-            track_.markerText += *text;
+            track_.markerText += text;
             break;
         default:
             break;

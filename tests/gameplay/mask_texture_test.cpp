@@ -245,6 +245,21 @@ TEST_F(MaskTextureTest, TheTextureReportsOnlyTexelsThatChanged) {
     EXPECT_EQ(changes.area, (engine::RectInt{124, 124, 8, 8})) << "just the new splash";
 }
 
+TEST_F(MaskTextureTest, ASplashHalfOverFinishedPaintMarksOnlyTheTexelsItChanged) {
+    MaskTexture& m = makeMask(flat(kSide, kSide, kClear), {flat(8, 8, kWhite)});
+    m.setSplashTextureSize(8);
+    const std::shared_ptr<Texture2D> shown = m.getTexture();
+    m.addSplash(0.5f, 0.5f);  // columns and rows 252..259
+    frames(1);
+    const std::uint64_t version = shown->packedLevels()->version();
+    m.addSplash(260.0f / kSide, 0.5f);  // columns 256..263: the left half is already white
+    frames(1);
+    const auto changes = shown->packedLevels()->changesSince(version);
+    ASSERT_TRUE(changes.any);
+    EXPECT_EQ(changes.area, (engine::RectInt{260, 252, 4, 8})) << "only the four new columns";
+    EXPECT_TRUE(shown->getPixels() == m.mask_pixels) << "the texture holds every stamp";
+}
+
 TEST_F(MaskTextureTest, StampingTheSameSpotTwiceCountsOnce) {
     MaskTexture& m = makeMask(flat(kSide, kSide, kClear), {flat(10, 10, kWhite)});
     m.setSplashTextureSize(10);

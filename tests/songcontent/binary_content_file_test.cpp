@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 using namespace Vekora::Synth::BinaryContent;
@@ -123,18 +126,18 @@ TEST(BinaryContentFile, DecodesMetaAndSysexEventsIntoParameters) {
     const auto& e = track.midiEvents;
     ASSERT_EQ(e.size(), 14u);
     EXPECT_EQ(e[2].midiMetaEvent, MidiMetaEvent::Tempo);
-    EXPECT_EQ(std::get<std::int64_t>(e[2].Parameters.at(0)), 400000);
+    EXPECT_EQ(std::get<std::int64_t>(e[2].Parameters().at(0)), 400000);
     EXPECT_EQ(e[3].midiMetaEvent, MidiMetaEvent::Time_Signature);
-    EXPECT_EQ(e[3].Parameters.size(), 4u);
+    EXPECT_EQ(e[3].Parameters().size(), 4u);
     EXPECT_EQ(e[4].midiMetaEvent, MidiMetaEvent::Key_Signature);
-    EXPECT_EQ(std::get<std::int64_t>(e[4].Parameters.at(0)), -3) << "three flats";
+    EXPECT_EQ(std::get<std::int64_t>(e[4].Parameters().at(0)), -3) << "three flats";
     EXPECT_EQ(e[9].midiMetaEvent, MidiMetaEvent::Sequencer_Specific_Event);
     EXPECT_EQ(e[10].midiMetaEvent, MidiMetaEvent::Unknown);
-    EXPECT_EQ(std::get<std::int64_t>(e[10].Parameters.at(0)), 0x60);
+    EXPECT_EQ(std::get<std::int64_t>(e[10].Parameters().at(0)), 0x60);
     EXPECT_EQ(e[11].midiChannelEvent, MidiChannelEvent::Unknown) << "system exclusive";
-    EXPECT_EQ(std::get<std::int64_t>(e[11].Parameters.at(0)), 0xF0);
-    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(e[11].Parameters.at(1)).size(), 5u);
-    EXPECT_EQ(std::get<std::int64_t>(e[12].Parameters.at(0)), 0xF7);
+    EXPECT_EQ(std::get<std::int64_t>(e[11].Parameters().at(0)), 0xF0);
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(e[11].Parameters().at(1)).size(), 5u);
+    EXPECT_EQ(std::get<std::int64_t>(e[12].Parameters().at(0)), 0xF7);
     EXPECT_FALSE(e[11].isChannelEvent());
 }
 
@@ -211,6 +214,56 @@ TEST(BinaryContentFile, CombinedTrackMergesByTickWithEarlierTracksFirst) {
     }
     EXPECT_EQ(f.CombinedTrack().notesPlayed, 6u);
     EXPECT_EQ(f.CombinedTrack().totalTime, 30u);
+}
+
+// The events' texts and parameters are views into the file's own copy of the bytes: they stay
+// readable once the caller's buffer is gone and in a copy of the file that outlives the original.
+TEST(BinaryContentFile, EventDataOutlivesTheCallersBytesAndTheOriginalFile) {
+    midi::Track t;
+    t.text(0, 0x03, "Lead").sysex(1, 0xF0, {0x7E, 0x01, 0xF7}).noteOnOnly(2, 60);
+    std::optional<BinaryContentFile> copy;
+    {
+        auto bytes = std::make_unique<midi::Bytes>(midi::file(1, 480, {t}));
+        const BinaryContentFile original = parse(*bytes);
+        bytes->assign(bytes->size(), 0xEE);  // what the caller does with its buffer is its own affair
+        bytes.reset();
+        copy.emplace(original);
+        EXPECT_EQ(original.Tracks()[0].midiEvents[0].text(), "Lead");
+    }
+    const auto& e = copy->Tracks()[0].midiEvents;
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(e[0].Parameters().at(0)), "Lead");
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(e[1].Parameters().at(1)),
+              (std::vector<std::uint8_t>{0x7E, 0x01, 0xF7}));
+    EXPECT_TRUE(e[2].Parameters().empty()) << "channel events have no parameters";
+    EXPECT_TRUE(e[2].payload().empty());
+}
+
+// The combined track is made when first asked for; it must be the same whether asked for
+// before or after a tempo change, and CombineTracks rebuilds it to the same events.
+TEST(BinaryContentFile, CombinedTrackOnDemandMatchesAnExplicitCombine) {
+    midi::Track a, b;
+    a.tempo(0, 500000).noteOnOnly(10, 60).text(15, 0x06, "Verse").noteOnOnly(30, 61);
+    b.noteOnOnly(10, 70).noteOnOnly(20, 71);
+    const midi::Bytes bytes = midi::file(1, 480, {a, b});
+    BinaryContentFile late = parse(bytes);
+    late.setMicroSecondsPerQuarterNote(250000);
+    BinaryContentFile early = parse(bytes);
+    const std::size_t count = early.CombinedTrack().midiEvents.size();
+    early.setMicroSecondsPerQuarterNote(250000);
+    ASSERT_EQ(late.CombinedTrack().midiEvents.size(), count);
+    late.CombineTracks();
+    for (std::size_t i = 0; i < count; ++i) {
+        const BinaryContentEvent& x = early.CombinedTrack().midiEvents[i];
+        const BinaryContentEvent& y = late.CombinedTrack().midiEvents[i];
+        EXPECT_EQ(x.deltaTimeFromStart, y.deltaTimeFromStart) << i;
+        EXPECT_EQ(x.sampleTime, y.sampleTime) << "event " << i << " timed at the new tempo either way";
+        EXPECT_EQ(x.parameter1, y.parameter1) << i;
+        EXPECT_EQ(x.text(), y.text()) << i;
+    }
+    EXPECT_EQ(late.CombinedTrack().midiEvents.back().sampleTime, 44100u * 30 / 480 / 4)
+        << "tick 30 at a quarter of a second per 480 ticks";
+    EXPECT_EQ(late.CombinedTrack().markerText, "Verse");
 }
 
 TEST(BinaryContentFile, GetAllMidiEventsOfTypeOriginalOrNormalised) {

@@ -2,6 +2,8 @@
 // build settings) into the build's assets folder. Deterministic: two builds give the same bytes.
 // Incremental: a manifest of job fingerprints skips what has not changed.
 #include "assetbuilder/asset_job.h"
+#include "assetbuilder/build_progress.h"
+#include "engine/core/usable_cores.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +54,9 @@ bool upToDate(const assets::AssetJob& job, const assets::BuildContext& ctx, cons
 int main(int argc, char** argv) {
     assets::BuildContext ctx;
     std::string only;
-    int jobsCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may use, not the machine's: on a confined slice more workers only
+    // cost memory and time.
+    int jobsCount = std::max(1, engine::usableCores());
     bool force = false;
     bool quiet = false;
     CLI::App cli{"Builds the Splash Canvas assets"};
@@ -86,11 +92,14 @@ int main(int argc, char** argv) {
     std::atomic<int> done{0};
     std::atomic<bool> failed{false};
     std::mutex outMutex;
+    assets::BuildProgress progress(std::cout, todo.size(),
+                                   assets::BuildProgress::styleFor(quiet, isatty(STDOUT_FILENO) == 1));
     auto worker = [&] {
         for (;;) {
             const std::size_t i = next++;
             if (i >= todo.size()) return;
             assets::AssetJob& job = *todo[i];
+            progress.started(job.name);
             bool ok = false;
             std::string why;
             try {
@@ -98,21 +107,24 @@ int main(int argc, char** argv) {
             } catch (const std::exception& e) {
                 why = e.what();
             }
-            const int n = ++done;
+            ++done;
             std::lock_guard lock(outMutex);
             if (!ok) {
                 failed = true;
+                progress.close();
                 std::cerr << "FAILED " << job.group << "/" << job.name << (why.empty() ? "" : ": " + why)
                           << "\n";
+                progress.finished(job.name);
                 continue;
             }
             manifest[job.group + "/" + job.name] = job.fingerprint;
-            if (!quiet) std::cout << "[" << n << "/" << todo.size() << "] " << job.name << "\n" << std::flush;
+            progress.finished(job.name);
         }
     };
     std::vector<std::thread> threads;
     for (int t = 0; t < std::max(1, jobsCount); ++t) threads.emplace_back(worker);
     for (auto& t : threads) t.join();
+    progress.close();
     writeManifest(manifestPath, manifest);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "built " << done.load() << " of " << jobs.size() << " assets in " << secs << " s\n";

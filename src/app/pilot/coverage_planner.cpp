@@ -159,9 +159,12 @@ void CoveragePlanner::refresh(const MaskTexture& mask, engine::RectInt area) {
     const int y1 = std::min(height_, area.yMax());
     const auto& pixels = mask.mask_pixels;
     const bool sized = pixels.size() == uncoveredPixels_.size() && mask.width == width_;
+    std::vector<engine::Color> initialPixels;
     const std::vector<engine::Color>* initial = nullptr;
-    if (mask.firstSplash && mask.initial_mask && mask.initial_mask->isReadable())
-        initial = &mask.initial_mask->getPixels();
+    if (mask.firstSplash && mask.initial_mask && mask.initial_mask->isReadable()) {
+        initialPixels = mask.initial_mask->getPixels();
+        initial = &initialPixels;
+    }
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::size_t i =

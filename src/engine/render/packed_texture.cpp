@@ -13,6 +13,14 @@ std::uint64_t nextVersion() {
     return ++counter;
 }
 
+// A level's size, without making the float copy of an 8-bit level 0 (read from its bytes here).
+MipLevel levelShape(const Texture2D& texture, int index) {
+    if (index == 0) {
+        return {nullptr, texture.width(), texture.height()};
+    }
+    return texture.mipLevel(index);
+}
+
 RectInt unite(const RectInt& a, const RectInt& b) {
     if (a.empty()) {
         return b;
@@ -32,7 +40,7 @@ PackedTexture::PackedTexture(const Texture2D& texture) : source_(texture.id()), 
     storage_.resize(static_cast<std::size_t>(count));
     levels_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const MipLevel source = texture.mipLevel(i);
+        const MipLevel source = levelShape(texture, i);
         PackedLevel& level = levels_[static_cast<std::size_t>(i)];
         level.width = source.width;
         level.height = source.height;
@@ -114,7 +122,8 @@ void PackedTexture::update(const Texture2D& texture, const RectInt& area, bool m
 
 // Rounds the float texels of `area` to 8 bits and refreshes the repeated edge beside it.
 void PackedTexture::convert(const Texture2D& texture, int index, const RectInt& area) {
-    const MipLevel source = texture.mipLevel(index);
+    const std::uint8_t* bytes = index == 0 ? texture.level0Bytes() : nullptr;
+    const MipLevel source = bytes != nullptr ? levelShape(texture, 0) : texture.mipLevel(index);
     const RectInt r = RectInt::intersect(area, {0, 0, source.width, source.height});
     if (r.empty()) {
         return;
@@ -123,11 +132,19 @@ void PackedTexture::convert(const Texture2D& texture, int index, const RectInt& 
     std::uint32_t* texels = storage_[static_cast<std::size_t>(index)].texels.data();
     const auto stride = static_cast<std::size_t>(level.stride);
     for (int y = r.y; y < r.yMax(); ++y) {
-        const Color* from =
-            source.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width);
         std::uint32_t* to = texels + static_cast<std::size_t>(y) * stride;
-        for (int x = r.x; x < r.xMax(); ++x) {
-            to[x] = lanes::packColor(sampler::load(from + x));
+        const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width);
+        if (bytes != nullptr) {
+            // Read back as the float texel (byte / 255) and packed again: the same byte.
+            for (int x = r.x; x < r.xMax(); ++x) {
+                const std::uint8_t* p = bytes + (rowStart + static_cast<std::size_t>(x)) * 4;
+                to[x] = lanes::packChannels(sampler::Int4{p[0], p[1], p[2], p[3]});
+            }
+        } else {
+            const Color* from = source.pixels + rowStart;
+            for (int x = r.x; x < r.xMax(); ++x) {
+                to[x] = lanes::packColor(sampler::load(from + x));
+            }
         }
         if (r.xMax() == source.width) {
             to[source.width] = to[source.width - 1];

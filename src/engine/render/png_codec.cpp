@@ -49,7 +49,7 @@ std::optional<Image8> decode(std::span<const std::uint8_t> bytes, std::string& e
     return out;
 }
 
-std::vector<std::uint8_t> encode(const Image8& image, std::string& error) {
+std::vector<std::uint8_t> encode(const Image8& image, std::string& error, Compression compression) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         error = "bad image size";
@@ -61,11 +61,10 @@ std::vector<std::uint8_t> encode(const Image8& image, std::string& error) {
     info.width = static_cast<png_uint_32>(image.width);
     info.height = static_cast<png_uint_32>(image.height);
     info.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&info, nullptr, &size, 0, image.rgba.data(), 0, nullptr) == 0) {
-        error = info.message;
-        return {};
-    }
+    if (compression == Compression::Fast) info.flags |= PNG_IMAGE_FLAG_FAST;
+    // Room for the worst case, so the image is compressed once (asking for the size first would
+    // compress it twice).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(info);
     std::vector<std::uint8_t> out(size);
     if (png_image_write_to_memory(&info, out.data(), &size, 0, image.rgba.data(), 0, nullptr) == 0) {
         error = info.message;

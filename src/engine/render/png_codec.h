@@ -25,7 +25,12 @@ inline constexpr std::int64_t kMaxPixels = std::int64_t{8192} * 8192;
 // puts libpng's reason in `error`.
 std::optional<Image8> decode(std::span<const std::uint8_t> bytes, std::string& error);
 
-// 8-bit RGBA PNG; empty on failure (with the reason in `error`).
-std::vector<std::uint8_t> encode(const Image8& image, std::string& error);
+// How hard the encoder compresses: Small for files that are kept or shipped, Fast (no row
+// filters, a low zlib level: a few times quicker, somewhat larger) for screenshots.
+enum class Compression { Small, Fast };
+
+// 8-bit RGBA PNG, compressed in one pass; empty on failure (with the reason in `error`).
+std::vector<std::uint8_t> encode(const Image8& image, std::string& error,
+                                 Compression compression = Compression::Small);
 
 }  // namespace engine::png

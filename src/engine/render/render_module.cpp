@@ -3,14 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/usable_cores.h"
 #include "engine/render/camera.h"
 
 #include <algorithm>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace engine {
 
@@ -30,17 +26,8 @@ void RenderModule::renderFrame(RenderTarget& target) {
     rasterizer_.finish(target);
 }
 
-// The cores this process may run on: fewer than the machine has when it is confined (a
-// container, taskset), and more drawing threads than that only wait on each other.
 int RenderModule::usableCores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return CPU_COUNT(&set);
-    }
-#endif
-    return static_cast<int>(std::thread::hardware_concurrency());
+    return engine::usableCores();
 }
 
 int RenderModule::windowDrawingThreads(int cores) {

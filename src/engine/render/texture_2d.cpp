@@ -22,8 +22,9 @@ std::uint64_t nextTextureId() {
     return ++counter;
 }
 
-float quantize8(float value) {
-    return std::round(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
+// An 8-bit channel read back: exactly the float that rounding a value to steps of 1/255 gives.
+float fromByte(std::uint8_t value) {
+    return static_cast<float>(value) / 255.0f;
 }
 
 std::uint8_t toByte(float value) {
@@ -106,15 +107,19 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       format_(format),
-      id_(nextTextureId()),
-      pixels_(static_cast<std::size_t>(width_) * height_, Color::clear()) {
+      id_(nextTextureId()) {
+    if (format_ == TextureFormat::RGBA32) {
+        bytes_.assign(texelCount() * 4, 0);
+    } else {
+        pixels_.assign(texelCount(), Color::clear());
+    }
     if (mipChain) {
         int w = width_;
         int h = height_;
         while (w > 1 || h > 1) {
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
-            mips_.emplace_back(static_cast<std::size_t>(w) * h, Color::clear());
+            ++mipCount_;
         }
     }
 }
@@ -130,7 +135,23 @@ Texture2D::Texture2D(const Texture2D& other)
       id_(nextTextureId()),
       revision_(other.revision_),
       pixels_(other.pixels_),
-      mips_(other.mips_) {}
+      bytes_(other.bytes_) {
+    copyMipsFrom(other);
+}
+
+void Texture2D::copyMipsFrom(const Texture2D& other) {
+    std::lock_guard lock(other.mipsMutex_);
+    mipCount_ = other.mipCount_;
+    mips_ = other.mips_;
+    mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+// Moving needs the only reference to `other`, so no lock is taken.
+void Texture2D::moveMipsFrom(Texture2D& other) noexcept {
+    mipCount_ = other.mipCount_;
+    mips_ = std::move(other.mips_);
+    mipState_.store(other.mipState_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 Texture2D& Texture2D::operator=(const Texture2D& other) {
     if (this != &other) {
@@ -149,7 +170,8 @@ Texture2D::Texture2D(Texture2D&& other) noexcept
       id_(other.id_),
       revision_(other.revision_),
       pixels_(std::move(other.pixels_)),
-      mips_(std::move(other.mips_)) {
+      bytes_(std::move(other.bytes_)) {
+    moveMipsFrom(other);
     packed_.levels = std::move(other.packed_.levels);
     packed_.changed = other.packed_.changed;
     packed_.mipsChanged = other.packed_.mipsChanged;
@@ -173,7 +195,8 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
         filterMode_ = other.filterMode_;
         readable_ = other.readable_;
         pixels_ = std::move(other.pixels_);
-        mips_ = std::move(other.mips_);
+        bytes_ = std::move(other.bytes_);
+        moveMipsFrom(other);
         packed_.levels = std::move(other.packed_.levels);
         packed_.changed = other.packed_.changed;
         packed_.mipsChanged = other.packed_.mipsChanged;
@@ -182,8 +205,12 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.width_ = 1;
     other.height_ = 1;
     other.readable_ = true;
+    other.format_ = TextureFormat::RGBAFloat;
     other.pixels_.assign(1, Color::clear());
+    other.bytes_.clear();
+    other.mipCount_ = 0;
     other.mips_.clear();
+    other.mipState_.store(MipState::Unbuilt, std::memory_order_relaxed);
     other.packed_.levels.reset();
     other.packed_.changed = {};
     other.packed_.mipsChanged = false;
@@ -191,13 +218,43 @@ void Texture2D::takeFrom(Texture2D& other) noexcept {
     other.revision_ = 0;
 }
 
-const std::vector<Color>& Texture2D::getPixels() const {
-    static const std::vector<Color> kNone;
+Color Texture2D::texel(std::size_t index) const {
+    if (format_ != TextureFormat::RGBA32) {
+        return pixels_[index];
+    }
+    const std::uint8_t* p = bytes_.data() + index * 4;
+    return {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), fromByte(p[3])};
+}
+
+void Texture2D::writeTexel(std::size_t index, const Color& color) {
+    if (format_ != TextureFormat::RGBA32) {
+        pixels_[index] = color;
+        return;
+    }
+    std::uint8_t* p = bytes_.data() + index * 4;
+    p[0] = toByte(color.r);
+    p[1] = toByte(color.g);
+    p[2] = toByte(color.b);
+    p[3] = toByte(color.a);
+}
+
+std::vector<Color> Texture2D::getPixels() const {
     if (!readable_) {
         Log::error("Texture2D: the texture is not readable; getPixels returns nothing");
-        return kNone;
+        return {};
     }
-    return pixels_;
+    return getPixelsUnchecked();
+}
+
+std::vector<Color> Texture2D::getPixelsUnchecked() const {
+    if (format_ != TextureFormat::RGBA32) {
+        return pixels_;
+    }
+    std::vector<Color> out(texelCount());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = texel(i);
+    }
+    return out;
 }
 
 std::vector<Color> Texture2D::getPixels(int mipLevel) const {
@@ -206,30 +263,46 @@ std::vector<Color> Texture2D::getPixels(int mipLevel) const {
         return {};
     }
     if (mipLevel == 0) {
-        return pixels_;
+        return getPixels();
     }
     if (mipLevel < 0 || mipLevel >= mipmapCount()) {
         return {};
     }
-    return mips_[mipLevel - 1];
+    ensureMips();
+    return mips_[static_cast<std::size_t>(mipLevel - 1)];
 }
 
 void Texture2D::setPixels(std::span<const Color> pixels) {
-    if (pixels.size() != pixels_.size()) {
-        Log::error(concat("Texture2D.setPixels: expected ", pixels_.size(), " colours, got ", pixels.size()));
+    if (pixels.size() != texelCount()) {
+        Log::error(concat("Texture2D.setPixels: expected ", texelCount(), " colours, got ", pixels.size()));
         return;
     }
-    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
-    storeQuantized();
+    settleMipsBeforeWrite();
+    packed_.changed = {0, 0, width_, height_};
+    if (format_ != TextureFormat::RGBA32) {
+        std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+        return;
+    }
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        writeTexel(i, pixels[i]);
+    }
 }
 
 void Texture2D::setPixels(std::vector<Color>&& pixels) {
-    if (pixels.size() != pixels_.size()) {
-        setPixels(std::span<const Color>(pixels));  // logs the size error
+    if (pixels.size() != texelCount() || format_ == TextureFormat::RGBA32) {
+        setPixels(std::span<const Color>(pixels));  // converts, or logs the size error
         return;
     }
+    settleMipsBeforeWrite();
+    packed_.changed = {0, 0, width_, height_};
     pixels_ = std::move(pixels);
-    storeQuantized();
+}
+
+std::span<const Color> Texture2D::pixelRow(int y) const {
+    if (format_ == TextureFormat::RGBA32 || !readable_ || y < 0 || y >= height_) {
+        return {};
+    }
+    return {pixels_.data() + static_cast<std::size_t>(y) * width_, static_cast<std::size_t>(width_)};
 }
 
 Color Texture2D::getPixel(int x, int y) const {
@@ -239,34 +312,44 @@ Color Texture2D::getPixel(int x, int y) const {
     }
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return texel(static_cast<std::size_t>(y) * width_ + x);
 }
 
 void Texture2D::setPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    settleMipsBeforeWrite();
     markChanged(x, y);
-    Color& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
-    p = color;
-    if (format_ == TextureFormat::RGBA32) {
-        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
-    }
+    writeTexel(static_cast<std::size_t>(y) * width_ + x, color);
 }
 
-void Texture2D::storeQuantized() {
-    packed_.changed = {0, 0, width_, height_};
-    if (format_ != TextureFormat::RGBA32) {
+void Texture2D::setPixelRow(int x, int y, std::span<const Color> colors) {
+    if (y < 0 || y >= height_) {
         return;
     }
-    for (Color& p : pixels_) {
-        p = {quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+    const long long first = std::max<long long>(x, 0);
+    const long long last = std::min<long long>(static_cast<long long>(x) + static_cast<long long>(colors.size()), width_);
+    if (first >= last) {
+        return;
+    }
+    settleMipsBeforeWrite();
+    markChanged({static_cast<int>(first), y, static_cast<int>(last - first), 1});
+    const std::size_t start = static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(first);
+    const Color* in = colors.data() + (first - x);
+    const auto count = static_cast<std::size_t>(last - first);
+    if (format_ != TextureFormat::RGBA32) {
+        std::copy(in, in + count, pixels_.data() + start);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        writeTexel(start + i, in[i]);
     }
 }
 
 void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
-    if (updateMipmaps && !mips_.empty()) {
-        rebuildMipmaps();
+    if (updateMipmaps && mipCount_ > 0) {
+        mipState_.store(MipState::Stale, std::memory_order_release);
         packed_.mipsChanged = true;
     }
     if (makeNoLongerReadable) {
@@ -275,8 +358,38 @@ void Texture2D::apply(bool updateMipmaps, bool makeNoLongerReadable) {
     ++revision_;
 }
 
-void Texture2D::rebuildMipmaps() {
-    const std::vector<Color>* src = &pixels_;
+void Texture2D::ensureMips() const {
+    if (mipCount_ == 0 || mipState_.load(std::memory_order_acquire) == MipState::Current) {
+        return;
+    }
+    std::lock_guard lock(mipsMutex_);
+    const MipState state = mipState_.load(std::memory_order_relaxed);
+    if (state == MipState::Current) {
+        return;
+    }
+    if (state == MipState::Stale) {
+        rebuildMipmaps();
+    } else {
+        int w = width_;
+        int h = height_;
+        mips_.clear();
+        for (int i = 0; i < mipCount_; ++i) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            mips_.emplace_back(static_cast<std::size_t>(w) * h, Color::clear());
+        }
+    }
+    mipState_.store(MipState::Current, std::memory_order_release);
+}
+
+void Texture2D::rebuildMipmaps() const {
+    mips_.resize(static_cast<std::size_t>(mipCount_));
+    // An 8-bit level 0 is read as floats for the filter through a copy that lives only here.
+    std::vector<Color> level0;
+    if (format_ == TextureFormat::RGBA32) {
+        level0 = getPixelsUnchecked();
+    }
+    const std::vector<Color>* src = format_ == TextureFormat::RGBA32 ? &level0 : &pixels_;
     int w = width_;
     int h = height_;
     for (auto& level : mips_) {
@@ -289,15 +402,15 @@ void Texture2D::rebuildMipmaps() {
     }
 }
 
-void Texture2D::markChanged(int x, int y) {
+void Texture2D::markChanged(const RectInt& area) {
     RectInt& r = packed_.changed;
     if (r.empty()) {
-        r = {x, y, 1, 1};
+        r = area;
         return;
     }
-    const int x0 = std::min(r.x, x);
-    const int y0 = std::min(r.y, y);
-    r = {x0, y0, std::max(r.xMax(), x + 1) - x0, std::max(r.yMax(), y + 1) - y0};
+    const int x0 = std::min(r.x, area.x);
+    const int y0 = std::min(r.y, area.y);
+    r = {x0, y0, std::max(r.xMax(), area.xMax()) - x0, std::max(r.yMax(), area.yMax()) - y0};
 }
 
 std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {
@@ -319,15 +432,19 @@ std::shared_ptr<const raster::PackedTexture> Texture2D::packedLevels() const {
 
 MipLevel Texture2D::mipLevel(int level) const {
     if (level <= 0 || level >= mipmapCount()) {
+        if (format_ == TextureFormat::RGBA32) {
+            return {nullptr, width_, height_, bytes_.data()};
+        }
         return {pixels_.data(), width_, height_};
     }
+    ensureMips();
     int w = width_;
     int h = height_;
     for (int i = 0; i < level; ++i) {
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    return {mips_[level - 1].data(), w, h};
+    return {mips_[static_cast<std::size_t>(level - 1)].data(), w, h};
 }
 
 Color Texture2D::sample(float u, float v, float lod) const {
@@ -359,14 +476,11 @@ Texture2D Texture2D::fromImage(const png::Image8& image) {
     Texture2D texture(image.width, image.height, TextureFormat::RGBA32);
     const int w = image.width;
     const int h = image.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
         // Decoded rows run top to bottom; ours start at the bottom.
-        const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
-        Color* out = texture.pixels_.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            out[x] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-        }
+        const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes;
+        std::copy(row, row + rowBytes, texture.bytes_.data() + static_cast<std::size_t>(y) * rowBytes);
     }
     texture.apply(true);
     return texture;
@@ -389,6 +503,10 @@ std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
 }
 
 std::vector<std::uint8_t> Texture2D::encodeToPng() const {
+    return encodePng(false);
+}
+
+std::vector<std::uint8_t> Texture2D::encodePng(bool fast) const {
     if (!readable_) {
         Log::error("Texture2D: the texture is not readable; encodeToPng returns nothing");
         return {};
@@ -397,9 +515,15 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
     image.width = width_;
     image.height = height_;
     image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y) {
+        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes;
+        if (format_ == TextureFormat::RGBA32) {
+            const std::uint8_t* row = bytes_.data() + static_cast<std::size_t>(y) * rowBytes;
+            std::copy(row, row + rowBytes, out);
+            continue;
+        }
         const Color* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4;
         for (int x = 0; x < width_; ++x) {
             std::uint8_t* p = out + static_cast<std::size_t>(x) * 4;
             p[0] = toByte(row[x].r);
@@ -409,7 +533,8 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
         }
     }
     std::string error;
-    std::vector<std::uint8_t> bytes = png::encode(image, error);
+    std::vector<std::uint8_t> bytes =
+        png::encode(image, error, fast ? png::Compression::Fast : png::Compression::Small);
     if (bytes.empty()) {
         Log::error(concat("Texture2D: cannot encode PNG (", error, ")"));
     }
@@ -417,7 +542,7 @@ std::vector<std::uint8_t> Texture2D::encodeToPng() const {
 }
 
 bool Texture2D::savePng(const std::filesystem::path& path) const {
-    const std::vector<std::uint8_t> bytes = encodeToPng();
+    const std::vector<std::uint8_t> bytes = encodePng(true);
     if (bytes.empty()) {
         return false;
     }

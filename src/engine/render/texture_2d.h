@@ -1,8 +1,9 @@
-// A 2D texture: float RGBA pixels (row 0 at the bottom), a box-filtered mipmap chain, a filter
-// mode and clamped sampling, PNG load and save. A revision counter tells display backends when
+// A 2D texture: RGBA pixels (row 0 at the bottom) kept as 8-bit texels or as floats, a
+// box-filtered mipmap chain, a filter mode and clamped sampling, PNG load and save. A revision counter tells display backends when
 // apply() has changed the texture, so they re-upload it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,21 +27,26 @@ struct Image8;
 
 enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
 
-// How the pixels are stored: RGBA32 keeps 8 bits per channel (written values are rounded to
-// steps of 1/255), RGBAFloat keeps the floats as given.
+// How the pixels are stored: RGBA32 keeps 8 bits per channel, 4 bytes a texel (written values
+// are rounded to steps of 1/255 and read back as byte / 255), RGBAFloat keeps the floats as given
+// (16 bytes a texel).
 enum class TextureFormat : std::uint8_t { RGBA32, RGBAFloat };
 
-// One level of the mipmap chain, as the sampler and the rasterizer read it.
+// One level of the mipmap chain, as the sampler and the rasterizer read it: float pixels, or
+// for level 0 of an 8-bit texture its RGBA bytes (4 a texel, read as byte / 255).
 struct MipLevel {
     const Color* pixels = nullptr;
     int width = 0;
     int height = 0;
+    const std::uint8_t* bytes = nullptr;
 };
 
 class Texture2D final {
 public:
     // A texture of transparent black pixels. Sizes below 1 become 1. With `mipChain` the texture
-    // keeps levels down to 1x1, rebuilt by apply(true).
+    // keeps levels down to 1x1, rebuilt by apply(true). The smaller levels are made when first
+    // read (sampled, drawn, asked for), so art that is never shown smaller costs no time or
+    // memory for them; what they hold is what apply(true) saw.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBAFloat, bool mipChain = true);
     // Copies get their own id, so a backend never mistakes a copy for the original. A moved-to
     // texture takes over the id; the moved-from one becomes a new 1x1 texture. Assigning keeps
@@ -66,8 +72,9 @@ public:
     // unreadable, as on engines that drop the CPU copy after upload. Drawing still works.
     bool isReadable() const { return readable_; }
 
-    // Element y * width + x, row 0 at the bottom. Empty when the texture is not readable.
-    const std::vector<Color>& getPixels() const;
+    // Element y * width + x, row 0 at the bottom: a copy, made from the texels of either format.
+    // Empty when the texture is not readable.
+    std::vector<Color> getPixels() const;
     // A copy of one mipmap level; empty for a level that does not exist.
     std::vector<Color> getPixels(int mipLevel) const;
     // `pixels` must hold width * height colours; otherwise nothing changes and an error is logged.
@@ -75,17 +82,27 @@ public:
     void setPixels(std::vector<Color>&& pixels);
     // Coordinates are clamped to the texture.
     Color getPixel(int x, int y) const;
+    // Row y of level 0 of a float texture as it stands, for a reader comparing a whole row at
+    // once; empty for an 8-bit texture, an unreadable one or a row outside.
+    std::span<const Color> pixelRow(int y) const;
     // Outside the texture: ignored.
     void setPixel(int x, int y, const Color& color);
+    // Writes `colors` into row y from column x on, as setPixel would one by one; the part outside
+    // the texture is ignored. One bounds check and one copy for the whole span.
+    void setPixelRow(int x, int y, std::span<const Color> colors);
 
     // Marks the pixel changes as done: the revision grows and, when asked, the mipmap levels are
     // rebuilt from level 0.
     void apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
     // Level 0 plus the mipmap levels (1 without a chain).
-    int mipmapCount() const { return 1 + static_cast<int>(mips_.size()); }
-    // Level 0 is the texture itself; levels outside the chain are clamped to it.
+    int mipmapCount() const { return 1 + mipCount_; }
+    // Level 0 is the texture itself (its bytes for an 8-bit texture); levels outside the chain
+    // are clamped to it.
     MipLevel mipLevel(int level) const;
+    // The RGBA bytes of level 0 (4 a texel, element order as getPixels) of an RGBA32 texture;
+    // null for a float texture.
+    const std::uint8_t* level0Bytes() const { return format_ == TextureFormat::RGBA32 ? bytes_.data() : nullptr; }
 
     // Sampling with clamped addressing; (0, 0) is the bottom-left corner, (1, 1) the top-right,
     // texel centres at (x + 0.5) / width. `lod` is the mipmap level of detail (0 = full size):
@@ -106,16 +123,33 @@ public:
     static std::optional<Texture2D> loadImageFromMemory(std::span<const std::uint8_t> bytes);
     // 8-bit RGBA PNG of level 0 (values clamped to 0..1). Empty if the texture is not readable.
     std::vector<std::uint8_t> encodeToPng() const;
-    // False, with an error logged, when the file cannot be written.
+    // The same PNG picture, compressed for speed (screenshots). False, with an error logged, when
+    // the file cannot be written.
     bool savePng(const std::filesystem::path& path) const;
 
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     static Texture2D fromImage(const png::Image8& image);
-    void storeQuantized();
+    std::size_t texelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
+    Color texel(std::size_t index) const;
+    // Level 0 as floats, readable or not (mipmaps are built from it).
+    std::vector<Color> getPixelsUnchecked() const;
+    void writeTexel(std::size_t index, const Color& color);
+
     void takeFrom(Texture2D& other) noexcept;
-    void rebuildMipmaps();
-    void markChanged(int x, int y);
+    // Makes the smaller levels current (clear until the first apply(true)); safe from drawing
+    // threads that read the texture at once.
+    void ensureMips() const;
+    // A write to level 0 after apply(true) first settles the levels that apply saw.
+    void settleMipsBeforeWrite() {
+        if (mipState_.load(std::memory_order_acquire) == MipState::Stale) ensureMips();
+    }
+    void rebuildMipmaps() const;
+    void copyMipsFrom(const Texture2D& other);
+    void moveMipsFrom(Texture2D& other) noexcept;
+    std::vector<std::uint8_t> encodePng(bool fast) const;
+    void markChanged(int x, int y) { markChanged({x, y, 1, 1}); }
+    void markChanged(const RectInt& area);
 
     // The 8-bit copy and what changed since it was made. Guarded by its mutex, because drawing
     // (a const use) may make or refresh it.
@@ -133,8 +167,15 @@ private:
     bool readable_ = true;
     std::uint64_t id_;
     std::uint64_t revision_ = 0;
-    std::vector<Color> pixels_;
-    std::vector<std::vector<Color>> mips_;  // levels 1..n
+    std::vector<Color> pixels_;           // level 0 of an RGBAFloat texture
+    std::vector<std::uint8_t> bytes_;     // level 0 of an RGBA32 texture
+    // Levels 1..n, made by ensureMips. Unbuilt: not made yet (they read as clear); Stale:
+    // apply(true) asked for them; Current: they hold what they should.
+    enum class MipState : std::uint8_t { Unbuilt, Stale, Current };
+    int mipCount_ = 0;
+    mutable std::vector<std::vector<Color>> mips_;
+    mutable std::atomic<MipState> mipState_{MipState::Unbuilt};
+    mutable std::mutex mipsMutex_;
     mutable PackedCopy packed_;
 };
 

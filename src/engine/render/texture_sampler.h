@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE__)
@@ -66,9 +67,18 @@ struct Coords4 {
     Float4 ty;
 };
 
+// Byte b of an 8-bit texel read as a float: b / 255, worked out when compiling.
+inline constexpr std::array<float, 256> kByteValues = [] {
+    std::array<float, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<float>(b) / 255.0f;
+    return t;
+}();
+
 // One mipmap level with the numbers its lookups need.
 struct LevelView {
     const Color* pixels = nullptr;
+    // Level 0 of an 8-bit texture: its RGBA bytes instead of `pixels` (null otherwise).
+    const std::uint8_t* bytes = nullptr;
     int width = 1;
     float fw = 1.0f;
     float fh = 1.0f;
@@ -82,6 +92,7 @@ struct LevelView {
     LevelView() = default;
     explicit LevelView(const MipLevel& level)
         : pixels(level.pixels),
+          bytes(level.bytes),
           width(level.width),
           fw(static_cast<float>(level.width)),
           fh(static_cast<float>(level.height)),
@@ -90,10 +101,21 @@ struct LevelView {
           stepX(level.width > 1 ? 1 : 0),
           stepY(level.height > 1 ? level.width : 0) {}
 
+    // Texel `index` as floats; an 8-bit texel reads as byte / 255, the value it was rounded to
+    // (from a table: a division per texel costs a third of a frame, and multiplying by 1/255
+    // is not exact).
+    Float4 texel(std::ptrdiff_t index) const {
+        if (bytes != nullptr) {
+            const std::uint8_t* p = bytes + index * 4;
+            return Float4{kByteValues[p[0]], kByteValues[p[1]], kByteValues[p[2]], kByteValues[p[3]]};
+        }
+        return load(pixels + index);
+    }
+
     Float4 point(float u, float v) const {
         const int x = static_cast<int>(clampCoord(u * fw, 0.0f, fw - 1.0f));
         const int y = static_cast<int>(clampCoord(v * fh, 0.0f, fh - 1.0f));
-        return load(pixels + static_cast<std::ptrdiff_t>(y) * width + x);
+        return texel(static_cast<std::ptrdiff_t>(y) * width + x);
     }
 
     // Four samples' addresses at once; bilinearAt / pointAt then read one lane each.
@@ -110,18 +132,18 @@ struct LevelView {
         return {x, y, Float4{}, Float4{}};
     }
     Float4 bilinearAt(const Coords4& c, int lane) const {
-        const Color* p = pixels + static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane];
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane];
         const float tx = c.tx[lane];
-        const Float4 a = load(p);
-        const Float4 b = load(p + stepX);
-        const Float4 cc = load(p + stepY);
-        const Float4 d = load(p + stepY + stepX);
+        const Float4 a = texel(at);
+        const Float4 b = texel(at + stepX);
+        const Float4 cc = texel(at + stepY);
+        const Float4 d = texel(at + stepY + stepX);
         const Float4 bottom = a + (b - a) * tx;
         const Float4 top = cc + (d - cc) * tx;
         return bottom + (top - bottom) * c.ty[lane];
     }
     Float4 pointAt(const Coords4& c, int lane) const {
-        return load(pixels + static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane]);
+        return texel(static_cast<std::ptrdiff_t>(c.y[lane]) * width + c.x[lane]);
     }
 
     Float4 bilinear(float u, float v) const {
@@ -131,11 +153,11 @@ struct LevelView {
         const int y0 = static_cast<int>(fy);
         const float tx = fx - static_cast<float>(x0);
         const float ty = fy - static_cast<float>(y0);
-        const Color* p = pixels + static_cast<std::ptrdiff_t>(y0) * width + x0;
-        const Float4 a = load(p);
-        const Float4 b = load(p + stepX);
-        const Float4 c = load(p + stepY);
-        const Float4 d = load(p + stepY + stepX);
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y0) * width + x0;
+        const Float4 a = texel(at);
+        const Float4 b = texel(at + stepX);
+        const Float4 c = texel(at + stepY);
+        const Float4 d = texel(at + stepY + stepX);
         const Float4 bottom = a + (b - a) * tx;
         const Float4 top = c + (d - c) * tx;
         return bottom + (top - bottom) * ty;

@@ -49,13 +49,15 @@ public:
 private:
     void run(Mixer& mixer) {
         std::vector<float> out(256 * 2);
-        while (!stop_) {
+        // At least one buffer even when the thread first runs after finish() was called: on a
+        // busy machine the main thread's work may end before this thread is scheduled at all.
+        do {
             mixer.mix(out.data(), 256, 2, 48000);
             for (float s : out) {
                 if (!(s >= -1.0f && s <= 1.0f)) ++bad_;
             }
             ++buffers_;
-        }
+        } while (!stop_);
     }
 
     std::atomic<bool> stop_{false};

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "engine/render/png_codec.h"
 #include "engine/render/texture_2d.h"
 #include "png_maker.h"
 #include "render_test_support.h"
@@ -46,6 +47,28 @@ TEST(PngRoundTrip, TheFileStoresTheTopRowFirst) {
     EXPECT_TRUE(colorNear(fromFile->getPixel(0, 1), {0, 0, 1, 1})) << "the file's first row is our top row";
     EXPECT_TRUE(colorNear(ours->getPixel(0, 0), fromFile->getPixel(0, 0)));
     EXPECT_TRUE(colorNear(ours->getPixel(0, 1), fromFile->getPixel(0, 1)));
+}
+
+// Noise does not compress: the one-pass encoder must find room for it at either setting, and
+// both settings must give back the same pixels.
+TEST(PngRoundTrip, BothCompressionsKeepIncompressiblePixels) {
+    engine::png::Image8 noise;
+    noise.width = 97;
+    noise.height = 61;
+    noise.rgba.resize(static_cast<std::size_t>(noise.width) * noise.height * 4);
+    std::uint32_t state = 12345;
+    for (auto& byte : noise.rgba) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    for (auto compression : {engine::png::Compression::Small, engine::png::Compression::Fast}) {
+        std::string error;
+        const auto bytes = engine::png::encode(noise, error, compression);
+        ASSERT_FALSE(bytes.empty()) << error;
+        const auto decoded = engine::png::decode(bytes, error);
+        ASSERT_TRUE(decoded.has_value()) << error;
+        EXPECT_EQ(decoded->rgba, noise.rgba) << "compression " << static_cast<int>(compression);
+    }
 }
 
 TEST(PngRoundTrip, SaveAndLoadThroughAFile) {

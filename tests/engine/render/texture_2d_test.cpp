@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/packed_texture.h"
 #include "render_test_support.h"
 
 namespace {
@@ -45,6 +46,50 @@ TEST(Texture2DPixels, Rgba32RoundsToEightBitSteps) {
     Texture2D floats(1, 1, TextureFormat::RGBAFloat);
     floats.setPixel(0, 0, {0.3f, 0.1f, 0.2f, 0.1f});
     EXPECT_EQ(floats.getPixel(0, 0), Color(0.3f, 0.1f, 0.2f, 0.1f)) << "float textures keep exact values";
+}
+
+// A row span is written as setPixel would write it texel by texel: clipped at both ends and
+// outside rows ignored, rounded for 8-bit textures, and the drawn copy learns of the change.
+TEST(Texture2DPixels, RowSpansClipRoundAndReachTheDrawnCopy) {
+    const std::vector<Color> span = {{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}};
+    struct Case {
+        int x;
+        int y;
+        std::vector<int> written;  // columns that take span[column - x]
+    };
+    for (const Case& c : {Case{0, 1, {0, 1, 2, 3}}, Case{-2, 0, {0, 1}}, Case{3, 2, {3, 4}},
+                          Case{-9, 0, {}}, Case{5, 0, {}}, Case{0, -1, {}}, Case{0, 3, {}}}) {
+        for (TextureFormat format : {TextureFormat::RGBAFloat, TextureFormat::RGBA32}) {
+            Texture2D viaRow(5, 3, format, false);
+            Texture2D viaPixels(5, 3, format, false);
+            const auto before = viaRow.packedLevels();
+            viaRow.setPixelRow(c.x, c.y, span);
+            for (int column : c.written) viaPixels.setPixel(column, c.y, span[static_cast<std::size_t>(column - c.x)]);
+            EXPECT_EQ(viaRow.getPixels(), viaPixels.getPixels()) << "span at " << c.x << "," << c.y;
+            viaRow.apply(false);
+            const auto changes = viaRow.packedLevels()->changesSince(before->version());
+            if (c.written.empty()) continue;
+            ASSERT_TRUE(changes.any && !changes.everywhere);
+            EXPECT_EQ(changes.area, (engine::RectInt{c.written.front(), c.y, static_cast<int>(c.written.size()), 1}));
+        }
+    }
+}
+
+// An 8-bit texture keeps bytes; every way of reading it (pixels, sampling, the bytes
+// themselves) must agree, also after writes made once it has been sampled.
+TEST(Texture2DPixels, EightBitTexelsReadTheSameEveryWayAndStayInStepWithWrites) {
+    Texture2D texture(2, 1, TextureFormat::RGBA32, false);
+    texture.setFilterMode(FilterMode::Point);
+    texture.setPixels(std::vector<Color>{{1, 0, 0, 1}, {0, 0, 1, 0.5f}});
+    ASSERT_NE(texture.level0Bytes(), nullptr);
+    EXPECT_EQ(texture.level0Bytes()[4 + 3], 128) << "0.5 rounds to byte 128";
+    EXPECT_EQ(Texture2D(1, 1).level0Bytes(), nullptr) << "float textures have no bytes";
+    EXPECT_EQ(texture.sample(0.75f, 0.5f), texture.getPixel(1, 0)) << "sampling reads the bytes";
+    texture.setPixel(1, 0, Color::white());
+    EXPECT_EQ(texture.sample(0.75f, 0.5f), Color::white()) << "a write reaches what sampling reads";
+    texture.setPixels(std::vector<Color>{Color::black(), Color::black()});
+    EXPECT_EQ(texture.sample(0.25f, 0.5f), Color::black()) << "so does a whole rewrite";
+    EXPECT_EQ(texture.getPixels(), (std::vector<Color>{Color::black(), Color::black()}));
 }
 
 TEST(Texture2DPixels, UnreadableTextureRefusesReads) {
@@ -140,6 +185,24 @@ TEST(Mipmaps, RebuiltOnlyWhenApplyAsksForIt) {
     EXPECT_EQ(texture.getPixels(1)[0], Color::clear()) << "apply(false) leaves the levels as they were";
     texture.apply(true);
     EXPECT_EQ(texture.getPixels(1)[0], Color::white());
+}
+
+// The smaller levels are made when first read, but must hold what apply(true) saw: writes
+// between apply and the first read, and copies or moves made in between, change nothing.
+TEST(Mipmaps, LevelsReadLateHoldWhatApplySaw) {
+    Texture2D texture(2, 2);
+    texture.setPixels(std::vector<Color>(4, Color::white()));
+    texture.apply(true);
+    const Texture2D copy(texture);
+    texture.setPixel(0, 0, Color::black());
+    texture.setPixelRow(0, 1, std::vector<Color>(2, Color::black()));
+    EXPECT_EQ(texture.getPixels(1)[0], Color::white()) << "written after apply(true): not in the levels";
+    EXPECT_EQ(copy.getPixels(1)[0], Color::white());
+    Texture2D moved(std::move(texture));
+    EXPECT_EQ(moved.mipmapCount(), 2);
+    moved.apply(true);
+    EXPECT_TRUE(colorNear(moved.getPixels(1)[0], {0.25f, 0.25f, 0.25f, 1})) << "three of four texels black";
+    EXPECT_EQ(Texture2D(4, 4).getPixels(2)[0], Color::clear()) << "never applied: levels read clear";
 }
 
 // A 2x2 checker in red: level 0 texels are 0 or 1, level 1 is 0.5.
