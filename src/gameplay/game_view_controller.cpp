@@ -20,6 +20,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/fixed_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/catalog/image_list.h"
 #include "frontend/catalog/song_button.h"
@@ -386,6 +387,12 @@ void GameViewController::update() {
 }
 
 bool GameViewController::firstTouchOnJoystick() const {
+    // A press that the joystick control reports (Submit, or a press on the canvas it aims at)
+    // counts as the first touch too; a second finger still keeps the level waiting.
+    if (engine::Input::touchCount() > 1) return false;
+    GameObject* control = joystick.get();
+    auto* stickControl = control ? control->getComponent<engine::FixedJoystick>() : nullptr;
+    if (stickControl && stickControl->isActiveAndEnabled() && stickControl->pressedThisFrame()) return true;
     if (engine::Input::touchCount() != 1) return false;
     const engine::Touch touch = engine::Input::getTouch(0);
     if (touch.phase != engine::TouchPhase::Began) return false;

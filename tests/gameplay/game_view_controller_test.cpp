@@ -405,9 +405,10 @@ TEST_F(GameViewControllerTest, OnlyOneFingerComingDownInsideTheJoystickStartsThe
              frames(1);
          },
          false},
+        // Beside the joystick and off the canvas: a press on the canvas aims there and starts.
         {"moved in from outside",
          [&](Vec2 c) {
-             in.pressTouch(0, c + Vec2(0.0f, 300.0f));
+             in.pressTouch(0, c + Vec2(300.0f, 0.0f));
              frames(1);
              in.moveTouch(0, c);
          },

@@ -51,7 +51,17 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     bool key(KeyCode key) const { return held_[index(key)]; }
-    bool keyDown(KeyCode key) const { return down_[index(key)]; }
+    // False once the key's press was used this frame (useKeyDown, useActionDown).
+    bool keyDown(KeyCode key) const { return down_[index(key)] && !used_[index(key)]; }
+    // Whether the key went down this frame and nobody used its press yet; uses it. One press
+    // then does one thing, whichever reader comes first in the frame.
+    bool useKeyDown(KeyCode key);
+    // Any key of the action went down this frame (and was not used).
+    bool actionDown(InputAction action) const;
+    // The same, and uses the press of every key of the action.
+    bool useActionDown(InputAction action);
+    // Any key of the action is held.
+    bool action(InputAction action) const;
     bool keyUp(KeyCode key) const { return up_[index(key)]; }
     bool anyKey() const;
     // Keys (smoothed) plus the stick, clamped to -1..1.
@@ -90,6 +100,7 @@ private:
     std::array<bool, kKeyCount> held_{};
     std::array<bool, kKeyCount> down_{};
     std::array<bool, kKeyCount> up_{};
+    std::array<bool, kKeyCount> used_{};
     std::array<float, 2> keyAxes_{};
     Vec2 pendingStick_{0.0f, 0.0f};
     Vec2 stick_{0.0f, 0.0f};

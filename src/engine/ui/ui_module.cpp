@@ -239,6 +239,12 @@ void UiModule::beginPointer(int fingerId, Vec2 position) {
         joystick->pointerDown(fingerId, position);
         pointer.joystick = joystick;
     }
+    if (!button && !joystick) {
+        if (FixedJoystick* aim = aimAreaUnder(position)) {
+            aim->aimPointerDown(fingerId, position);
+            pointer.aim = aim;
+        }
+    }
     if (ScrollRect* scroll = findScrollHandler(hit)) {
         scroll->stopMovement();  // a finger on a gliding list holds it
         pointer.scroll = scroll;
@@ -246,8 +252,17 @@ void UiModule::beginPointer(int fingerId, Vec2 position) {
     pointers_[fingerId] = pointer;
 }
 
+FixedJoystick* UiModule::aimAreaUnder(Vec2 screenPoint) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        FixedJoystick* joystick = enabledOn<FixedJoystick>(*it->object);
+        if (joystick && joystick->aimAreaContains(screenPoint)) return joystick;
+    }
+    return nullptr;
+}
+
 void UiModule::movePointer(Pointer& pointer, int fingerId, Vec2 position) {
     if (FixedJoystick* joystick = pointer.joystick.get()) joystick->pointerDrag(fingerId, position);
+    if (FixedJoystick* aim = pointer.aim.get()) aim->aimPointerDrag(fingerId, position);
     ScrollRect* scroll = pointer.scroll.get();
     if (!scroll) return;
     if (!pointer.dragging && glm::length(position - pointer.start) > dragThresholdPixels()) {
@@ -273,6 +288,7 @@ void UiModule::endPointer(Pointer& pointer, int fingerId, Vec2 position, bool ca
         }
     }
     if (FixedJoystick* joystick = pointer.joystick.get()) joystick->pointerUp(fingerId);
+    if (FixedJoystick* aim = pointer.aim.get()) aim->aimPointerUp(fingerId);
     if (ScrollRect* scroll = pointer.scroll.get(); scroll && pointer.dragging) {
         if (!canceled) scroll->drag(position);
         scroll->endDrag();
@@ -292,9 +308,14 @@ void UiModule::stepControls() {
     const Vec2 axes =
         input ? Vec2(input->axis(Axis::Horizontal), input->axis(Axis::Vertical)) : Vec2(0.0f, 0.0f);
     const float dt = engine_->clock().unscaledDeltaTime();
+    const float gameDt = engine_->clock().deltaTime();
+    const bool submit = input && input->actionDown(InputAction::Submit);
     for (const Node& node : nodes_) {
         if (ScrollRect* scroll = enabledOn<ScrollRect>(*node.object)) scroll->step(dt);
-        if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) joystick->applyAxes(axes);
+        if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) {
+            joystick->applyAxes(axes, gameDt);
+            if (submit) joystick->press();
+        }
         if (Button* button = enabledOn<Button>(*node.object)) button->refreshTint();
     }
 }

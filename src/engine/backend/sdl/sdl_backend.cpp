@@ -47,6 +47,20 @@ KeyCode keyFrom(SDL_Keycode k) {
     }
 }
 
+KeyCode padButtonFrom(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::GamepadB;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::GamepadBack;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::GamepadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::GamepadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::GamepadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::GamepadDpadRight;
+        default: return KeyCode::None;
+    }
+}
+
 // The frame's 8-bit pixels (r | g << 8 | b << 16 | a << 24, bottom row first) into a streaming
 // texture's rows (top row first). Textures in the window's own format (X11: XRGB8888) copy to
 // the screen without another conversion, so the red and blue bytes are swapped here when the
@@ -407,11 +421,11 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+            if (const KeyCode k = padButtonFrom(ev.cbutton.button); input && k != KeyCode::None) {
                 if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
-                    input->pressKey(KeyCode::Escape);
+                    input->pressKey(k);
                 } else {
-                    input->releaseKey(KeyCode::Escape);
+                    input->releaseKey(k);
                 }
             }
             break;

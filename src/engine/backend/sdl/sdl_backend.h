@@ -2,7 +2,8 @@
 // frame (the software-drawn scene plus the interface layer, text through SDL_ttf), an audio device
 // that mixes every playing source (playback positions follow the samples played, less the
 // device latency), and input: mouse and touch screens become touches; arrow keys, WASD and a
-// gamepad's left stick move the joystick axes; Escape and a gamepad's back button become Escape.
+// gamepad's left stick move the joystick axes; a gamepad's buttons (A, B, Start, Back, d-pad)
+// become keys of their own, which the input's actions read with the keyboard's.
 //
 // Pair with engine::headless::addStandardModules for the rest of the engine. SDL stays inside
 // this folder: callers see only this header.
