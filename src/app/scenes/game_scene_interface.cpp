@@ -1,6 +1,8 @@
 // The game scene's interface: the darkening light, the cross-hair, the joystick, the instructions,
 // the covered percentage and the result screen with its buttons.
 #include "app/scenes/exit_button.h"
+#include "app/scenes/input_hint.h"
+
 #include <functional>
 #include <string>
 
@@ -59,6 +61,10 @@ void buildJoystick(InterfaceParts& ui, GameObject& root) {
     auto& joystick = stick.addComponent<engine::FixedJoystick>();
     joystick.handle = knob.getComponent<engine::RectTransform>();
     joystick.handleRange = 0.7f;
+    // Keys and a gamepad's stick steer the aim and leave it where they let go; a press on the
+    // canvas aims there (the aiming gives the joystick the canvas's place on the screen).
+    joystick.steering = engine::FixedJoystick::Steering::Hold;
+    joystick.holdSpeed = 2.0f;  // across the canvas in about 0.7 s
     ui.joystickObject = &stick;
     ui.joystick = &joystick;
 }
@@ -82,7 +88,12 @@ void buildInstructions(InterfaceParts& ui, GameObject& root) {
     build::image(banner, art::wholeSprite(art::roundedRect(128, 26, 12.0f)),
                  Color(0.11f, 0.13f, 0.25f, 0.82f));
     GameObject& words = build::uiObject("Words", banner, build::stretched());
-    build::label(words, "Touch the joystick and drag to aim\nPaint the whole canvas!", 30, Color::white());
+    auto& hint = words.addComponent<InputHint>();
+    hint.label = &build::label(words, "Touch the joystick and drag to aim\nPaint the whole canvas!", 30, Color::white());
+    hint.texts = {"Touch the joystick and drag to aim\nPaint the whole canvas!",
+                  "Click the canvas to start, drag to aim\nPaint the whole canvas!",
+                  "Press Space to start, arrow keys to aim\nPaint the whole canvas!",
+                  "Press A to start, left stick to aim\nPaint the whole canvas!"};
     ui.instructionsImage = &banner;
 
     // The hand's fingertip (near the top middle of its picture) rests on the joystick's centre.

@@ -83,6 +83,7 @@ void InputModule::advanceFrame() {
     pending_ = std::move(waiting);
 
     stick_ = applyDeadZone(pendingStick_, kStickDeadZone);
+    if (stick_ != Vec2(0.0f, 0.0f)) lastDevice_ = InputDevice::Gamepad;
     mouse_ = pendingMouse_;
     scroll_ = pendingScroll_;
     pendingScroll_ = {0.0f, 0.0f};
@@ -172,6 +173,7 @@ bool InputModule::applyKeyEvent(const PendingEvent& e) {
 }
 
 void InputModule::pressTouch(int fingerId, Vec2 position) {
+    lastDevice_ = fingerId == 0 && fingerZeroIsMouse_ ? InputDevice::Mouse : InputDevice::Touch;
     pending_.push_back({EventKind::Press, fingerId, position, true});
 }
 
@@ -204,6 +206,7 @@ void InputModule::cancelAllTouches() {
 
 void InputModule::pressKey(KeyCode key) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
+    lastDevice_ = key >= KeyCode::GamepadA ? InputDevice::Gamepad : InputDevice::Keyboard;
     PendingEvent e{EventKind::KeyDown};
     e.key = key;
     pending_.push_back(e);

@@ -45,6 +45,12 @@ public:
     // -1..1 on each axis, y up (a backend with y down flips it).
     void setGamepadLeftStick(Vec2 value) { pendingStick_ = value; }
     void setMousePosition(Vec2 position) { pendingMouse_ = position; }
+    // Presses of finger 0 come from a mouse (a window's backend says so); they then count as
+    // the mouse for lastDevice().
+    void setFingerZeroIsMouse(bool mouse) {
+        fingerZeroIsMouse_ = mouse;
+        if (mouse && lastDevice_ == InputDevice::Touch) lastDevice_ = InputDevice::Mouse;
+    }
     void addMouseScroll(Vec2 delta) { pendingScroll_ += delta; }
 
     // The current frame's state.
@@ -72,6 +78,8 @@ public:
     Vec2 gamepadLeftStick() const { return stick_; }
     Vec2 mousePosition() const { return mouse_; }
     Vec2 mouseScrollDelta() const { return scroll_; }
+    // The device of the last press or stick movement (touch until anything else was used).
+    InputDevice lastDevice() const { return lastDevice_; }
 
 private:
     enum class EventKind : std::uint8_t { Press, Move, Release, Cancel, KeyDown, KeyUp };
@@ -111,6 +119,8 @@ private:
     double lastTapTime_ = -1.0;
     Vec2 lastTapPosition_{0.0f, 0.0f};
     int lastTapCount_ = 0;
+    bool fingerZeroIsMouse_ = false;
+    InputDevice lastDevice_ = InputDevice::Touch;
 };
 
 }  // namespace engine

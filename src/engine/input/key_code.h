@@ -94,3 +94,10 @@ enum class Axis : std::uint8_t { Horizontal, Vertical };
 enum class InputAction : std::uint8_t { Submit, Back, Pause, Up, Down, Left, Right };
 
 }  // namespace engine
+
+namespace engine {
+
+// The kind of device the player used last, for hints that name the right keys or buttons.
+enum class InputDevice : std::uint8_t { Touch, Mouse, Keyboard, Gamepad };
+
+}  // namespace engine

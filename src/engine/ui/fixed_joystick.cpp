@@ -86,7 +86,9 @@ void FixedJoystick::setAimArea(const Rect& screenArea, float fullDeflection) {
 }
 
 bool FixedJoystick::aimAreaContains(Vec2 p) const {
-    return aimArea_.width > 0.0f && aimArea_.height > 0.0f && RectTransform::rectContains(aimArea_, p);
+    // Edges included: a press on the last pixel of the canvas aims at its edge.
+    return aimArea_.width > 0.0f && aimArea_.height > 0.0f && p.x >= aimArea_.x && p.x <= aimArea_.xMax() &&
+           p.y >= aimArea_.y && p.y <= aimArea_.yMax();
 }
 
 Vec2 FixedJoystick::aimedValue(Vec2 p) const {

@@ -307,13 +307,17 @@ void UiModule::stepControls() {
     const InputModule* input = engine_->findModule<InputModule>();
     const Vec2 axes =
         input ? Vec2(input->axis(Axis::Horizontal), input->axis(Axis::Vertical)) : Vec2(0.0f, 0.0f);
+    // A held aim stops where the key is let go, so it steers with the unsmoothed keys.
+    const Vec2 rawAxes =
+        input ? Vec2(input->axisRaw(Axis::Horizontal), input->axisRaw(Axis::Vertical)) : Vec2(0.0f, 0.0f);
     const float dt = engine_->clock().unscaledDeltaTime();
     const float gameDt = engine_->clock().deltaTime();
     const bool submit = input && input->actionDown(InputAction::Submit);
     for (const Node& node : nodes_) {
         if (ScrollRect* scroll = enabledOn<ScrollRect>(*node.object)) scroll->step(dt);
         if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) {
-            joystick->applyAxes(axes, gameDt);
+            const bool held = joystick->steering == FixedJoystick::Steering::Hold;
+            joystick->applyAxes(held ? rawAxes : axes, gameDt);
             if (submit) joystick->press();
         }
         if (Button* button = enabledOn<Button>(*node.object)) button->refreshTint();

@@ -238,6 +238,7 @@ bool Backend::Impl::open(const WindowOptions& options) {
         pacedFrameSeconds = 1.0 / (known ? mode.refresh_rate : 60);
     }
     resize();
+    if (auto* input = engine.findModule<InputModule>()) input->setFingerZeroIsMouse(true);
     text = std::make_unique<TextRenderer>(options.fontFile);
     if (auto* ui = engine.findModule<UiModule>()) {
         TextRenderer* t = text.get();
