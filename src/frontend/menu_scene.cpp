@@ -100,6 +100,9 @@ void MenuScene::createSongButtons() {
 
 void MenuScene::songClicked(const std::string& songId, bool wasLocked,
                             const engine::Ref<engine::GameObject>& button) {
+    // Once the menu is fading out towards a level it takes no more taps: a video started now
+    // would play over the level.
+    if (leaving_) return;
     if (!wasLocked) {
         leaveWithSong(songId, button.get());
         return;
@@ -123,6 +126,7 @@ void MenuScene::showRewardedVideoFor(const std::string& songId,
 }
 
 void MenuScene::leaveWithSong(const std::string& songId, engine::GameObject* button) {
+    leaving_ = true;
     if (engine::AudioSource* music = musicSource.get())
         music->startRoutine(FadeOut(*music, kMusicFadeSeconds));
     setTrigger(button, "click");

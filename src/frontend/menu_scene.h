@@ -51,6 +51,7 @@ public:
     void onVideoAdStarted(const std::string& placementId) override;
     void onVideoAdError(const std::string& message) override;
     void onVideoAdFinished(const std::string& placementId, sdk::ShowResult result) override;
+    bool isLeaving() const { return leaving_; }
 
 private:
     void playBackgroundMusic();
@@ -64,4 +65,6 @@ private:
     void updateCurrentImage();
 
     bool listening_ = false;
+    // Set once a song was picked: the menu is on its way out and takes no more taps.
+    bool leaving_ = false;
 };

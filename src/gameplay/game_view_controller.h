@@ -36,6 +36,11 @@
 // - An empty note list (the content reader never delivers one) fires nothing and leaves the splash
 //   shapes at the size they have, since the size rule divides by the number of notes.
 // - The content file is read from engine::Application::streamingAssetsPath() + "/" + song + ".bin".
+// - The level acts on the end or the error of a video only when it asked for that video (the
+//   interstitial after the music, the rewarded video of the next song): a video someone else
+//   started (the menu's, still running as the level opened) neither unlocks a song nor ends
+//   the level, and an error while the instructions show or the music plays is only logged.
+// - Once the result screen shows, no touch leaves the instructions mode (no music under it).
 // - The end of the music is seen once the music has been heard playing (a step read a position
 //   above 0) and is no longer playing: the engine's audio sources rewind to 0 when they stop by
 //   themselves, so "position above 0 and not playing" would never hold at the end of the song.
@@ -184,6 +189,12 @@ private:
     void placeLocators();
     void setLocatorsActive(bool active);
 
+    // Shows a placement and remembers it: the level acts only on the end of a video it asked for.
+    void showVideo(const char* placementId);
+
     // Whether a step has read a music position above 0 since the music was started.
     bool musicHeard_ = false;
+    // The placement this level asked to show and has not heard the end of; empty otherwise.
+    std::string requestedVideo_;
+    bool resultsShown_ = false;
 };
