@@ -23,6 +23,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/text.h"
+#include "frontend/catalog/video_ad_game_ids.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/mask_texture.h"
 #include "sdk/video_ads/video_ad_service.h"
@@ -119,9 +120,10 @@ public:
     bool nextSongAdLocked = false;
     std::string nextSongName;
 
-    // Configuration: the video advertisement service's game id on iOS and on every other platform.
-    std::string iosGameId = "desktop-ios-game-id";
-    std::string gameId = "desktop-game-id";
+    // Configuration: the video advertisement service's game id on iOS and on every other
+    // platform, the same the front end uses.
+    std::string iosGameId = kVideoAdGameIdIos;
+    std::string gameId = kVideoAdGameIdOther;
 
     // Reads `url` through the engine's web requests, waits for the read to complete and hands
     // whatever bytes arrived (none for an unreadable file) to `callback`.

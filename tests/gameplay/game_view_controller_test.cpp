@@ -160,7 +160,8 @@ TEST_F(GameViewControllerTest, WithoutAStoredSongTheFourthSongPlaysAndTheFifthIs
     ASSERT_EQ(c.locators.size(), 2u) << "numLocators locators";
     EXPECT_FALSE(locatorOn(0));
     EXPECT_FALSE(locatorOn(1));
-    EXPECT_EQ(ads().gameId(), "desktop-game-id") << "the non-iOS game id on the desktop";
+    EXPECT_EQ(ads().gameId(), kVideoAdGameIdOther)
+        << "the non-iOS game id on the desktop, the one the front end uses too";
 }
 
 struct NextSongCase {
