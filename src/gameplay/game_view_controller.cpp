@@ -559,7 +559,7 @@ void GameViewController::setLocatorsActive(bool active) {
 void GameViewController::signalImageFinished() {
     if (imageFinished) return;
     imageFinished = true;
-    SongsList::completeSong(songName);
+    if (recordsProgress) SongsList::completeSong(songName);
     if (MaskTexture* mask = maskTexture.get()) mask->setFullMask();
     setActive(fireworksSound, true);
     setActive(confettiParticleSystem1, true);

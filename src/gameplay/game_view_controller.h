@@ -120,6 +120,10 @@ public:
     bool nextSongAdLocked = false;
     std::string nextSongName;
 
+    // Whether a finished painting is stored as the player's progress. The autoplay pilot's runs
+    // switch it off: a level the pilot played is not one the player completed.
+    bool recordsProgress = true;
+
     // Configuration: the video advertisement service's game id on iOS and on every other
     // platform, the same the front end uses.
     std::string iosGameId = kVideoAdGameIdIos;

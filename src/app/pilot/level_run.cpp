@@ -103,6 +103,7 @@ GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& op
     engine.loadScene(kGameScene);
     GameViewController* level = findLevel();
     if (level && options.autoplay) {
+        level->recordsProgress = false;  // the pilot's run is not the player's progress
         engine::GameObject& pilotObject = engine::GameObject::create("AutoplayPilot");
         pilotObject.addComponent<AutoplayPilot>().level = level;
     }
