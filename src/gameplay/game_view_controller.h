@@ -147,6 +147,9 @@ public:
     void homeButtonClick();
     void retryButtonClick();
 
+    // Whether the result screen has come up.
+    bool resultsShown() const { return resultsShown_; }
+
     void onVideoAdReady(const std::string& placementId) override;
     void onVideoAdStarted(const std::string& placementId) override;
     void onVideoAdError(const std::string& message) override;

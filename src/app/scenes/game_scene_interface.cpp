@@ -1,7 +1,9 @@
 // The game scene's interface: the darkening light, the cross-hair, the joystick, the instructions,
 // the covered percentage and the result screen with its buttons.
 #include "app/scenes/exit_button.h"
+#include "app/scenes/back_key_button.h"
 #include "app/scenes/input_hint.h"
+#include "app/scenes/panel_kit.h"
 
 #include <functional>
 #include <string>
@@ -239,6 +241,17 @@ engine::Text& buildPercentage(GameObject& root) {
     return text;
 }
 
+// Resume, Retry and Home over the frozen level.
+void buildPausePanel(InterfaceParts& ui, GameObject& root) {
+    const panel::Modal pause = panel::modal("PausePanel", root, "Paused", {520, 560});
+    GameObject& card = *pause.card;
+    ui.resumeButton = &panel::textButton("ResumeButton", card, {0, 70}, {380, 96}, "Resume", Color(0.25f, 0.72f, 0.42f));
+    ui.pauseRetryButton =
+        &panel::textButton("RetryButton", card, {0, -50}, {380, 96}, "Retry", Color(0.97f, 0.6f, 0.25f));
+    ui.pauseHomeButton = &panel::textButton("HomeButton", card, {0, -170}, {380, 96}, "Home", Color(0.3f, 0.55f, 0.95f));
+    ui.pausePanel = pause.root;
+}
+
 }  // namespace
 
 InterfaceParts buildInterface() {
@@ -257,7 +270,10 @@ InterfaceParts buildInterface() {
     buildResultScreen(ui, root);
     ui.percentCovered = &buildPercentage(root);
     // The way back to the menu, in the top-left corner.
-    addExitButton(root);
+    GameObject& exit = addExitButton(root);
+    ui.exitBackKey = exit.getComponent<BackKeyButton>();
+    // Last, so it covers everything else of the level.
+    buildPausePanel(ui, root);
     return ui;
 }
 

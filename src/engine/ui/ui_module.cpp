@@ -239,7 +239,8 @@ void UiModule::beginPointer(int fingerId, Vec2 position) {
         joystick->pointerDown(fingerId, position);
         pointer.joystick = joystick;
     }
-    if (!button && !joystick) {
+    // Only a press on nothing that takes touches (a panel over the canvas keeps its own).
+    if (!hit) {
         if (FixedJoystick* aim = aimAreaUnder(position)) {
             aim->aimPointerDown(fingerId, position);
             pointer.aim = aim;
