@@ -13,8 +13,8 @@ TEST(Letterbox, ThePortraitPlayAreaFitsInsideEveryWindowShape) {
     const Case cases[] = {
         {540, 960, {0, 0, 540, 960}, "the game's own shape: no bars"},
         {541, 960, {0, 0, 541, 960}, "within a pixel: no one-pixel bar"},
-        {1200, 700, {425, 0, 350, 700}, "landscape: bars left and right"},
-        {800, 1000, {119, 0, 562, 1000}, "a wider portrait window: narrow side bars"},
+        {1200, 700, {403, 0, 394, 700}, "landscape: bars left and right"},
+        {800, 1000, {118, 0, 563, 1000}, "a wider portrait window: narrow side bars"},
         {540, 1200, {0, 120, 540, 960}, "a tall window: bars above and below"},
         {1280, 1400, {246, 0, 788, 1400}, "fullscreen on the test display"},
         {0, 700, {0, 0, 0, 0}, "no window"},
@@ -34,10 +34,10 @@ TEST(Letterbox, WindowPointsMapIntoTheBoxFromItsBottomLeftCorner) {
         engine::Vec2 window;
         engine::Vec2 screen;
     } cases[] = {
-        {{425, 700}, {0, 0}},     // the box's bottom-left corner
-        {{775, 0}, {350, 700}},   // its top-right corner
-        {{600, 350}, {175, 350}}, // the centre
-        {{100, 350}, {-325, 350}},// in the left bar: outside the box
+        {{403, 700}, {0, 0}},       // the box's bottom-left corner
+        {{797, 0}, {394, 700}},     // its top-right corner
+        {{600, 350}, {197, 350}},   // the centre
+        {{100, 350}, {-303, 350}},  // in the left bar: outside the box
     };
     for (const auto& c : cases) {
         const engine::Vec2 s = b.windowToScreen(c.window);
