@@ -305,7 +305,8 @@ void Backend::Impl::resize() {
         }
     }
     wholeFrameDue = true;
-    if (!fullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    if (!fullscreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0)
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     if (w <= 0 || h <= 0 || (w == drawableWidth && h == drawableHeight && target)) return;
     drawableWidth = w;
     drawableHeight = h;
@@ -372,11 +373,14 @@ Vec2 Backend::Impl::windowToScreen(int x, int y) const {
 }
 
 void Backend::Impl::toggleFullscreen() {
+    if (!fullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     fullscreen = !fullscreen;
     if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(concat("Fullscreen could not be switched: ", SDL_GetError()));
         fullscreen = !fullscreen;
     }
+    // Back in a window, the size it had before (not every window manager restores it).
+    if (!fullscreen && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     resize();
 }
 
