@@ -313,6 +313,12 @@ void UiModule::stepControls() {
         input ? Vec2(input->axisRaw(Axis::Horizontal), input->axisRaw(Axis::Vertical)) : Vec2(0.0f, 0.0f);
     const float dt = engine_->clock().unscaledDeltaTime();
     const float gameDt = engine_->clock().deltaTime();
+    // With a mouse in use, the button under the pointer shows it.
+    Button* hovered = nullptr;
+    if (input && input->lastDevice() == InputDevice::Mouse) {
+        FixedJoystick* ignored = nullptr;
+        findPressHandler(raycastNodes(input->mousePosition()), hovered, ignored);
+    }
     const bool submit = input && input->actionDown(InputAction::Submit);
     for (const Node& node : nodes_) {
         if (ScrollRect* scroll = enabledOn<ScrollRect>(*node.object)) scroll->step(dt);
@@ -321,7 +327,10 @@ void UiModule::stepControls() {
             joystick->applyAxes(held ? rawAxes : axes, gameDt);
             if (submit) joystick->press();
         }
-        if (Button* button = enabledOn<Button>(*node.object)) button->refreshTint();
+        if (Button* button = enabledOn<Button>(*node.object)) {
+            button->setHovered(button == hovered);
+            button->refreshTint();
+        }
     }
 }
 
