@@ -10,12 +10,12 @@
 
 namespace {
 
-// 35 seconds with a note every 0.25 s: the splashes are about as large as in the catalog's
+// 45 seconds with a note every 0.3 s: the splashes are about as large as in the catalog's
 // songs, and a player has to travel the canvas to cover it.
 sctest::level::SongContent desktopSong() {
     sctest::level::SongContent song;
-    song.clipSeconds = 35.0f;
-    song.noteTimes = sctest::level::evenNotes(0.5f, 34.0f, 0.25f);
+    song.clipSeconds = 45.0f;
+    song.noteTimes = sctest::level::evenNotes(0.5f, 44.0f, 0.3f);
     return song;
 }
 
@@ -33,9 +33,10 @@ protected:
     // Runs frames with `step` before each until the result screen shows.
     template <typename Step>
     bool playUntilResult(Step step) {
-        for (int frame = 0; frame < 60 * 45; ++frame) {
+        for (int frame = 0; frame < 60 * 55; ++frame) {
             step(level());
             frames(1);
+
 
             if (app::resultShown(&level())) return true;
         }

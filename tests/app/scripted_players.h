@@ -71,18 +71,21 @@ public:
         releaseTapped();
         const GameInputManager& aiming = *level.inputManager.get();
         const engine::Vec2 aim = aiming.getCrossHairPositionZeroOneInCanvas();
-        // The keys move the aim about 720 mask pixels a second, some 160 between two notes a
-        // quarter of a second apart.
+        // Held keys move the aim about 1000 mask pixels a second once they have sped up: some
+        // 150 between two notes 0.3 s apart, with the start of a press slower.
         const engine::Vec2 target = chooser_.next(level, aim, kReachPixels);
-        hold(engine::KeyCode::RightArrow, right_, target.x - aim.x > kNear);
-        hold(engine::KeyCode::LeftArrow, left_, aim.x - target.x > kNear);
-        hold(engine::KeyCode::UpArrow, up_, target.y - aim.y > kNear);
-        hold(engine::KeyCode::DownArrow, down_, aim.y - target.y > kNear);
+        // Far off, the keys are held (and speed up); close by, they are tapped for small steps.
+        tick_ = !tick_;
+        steer(engine::KeyCode::RightArrow, right_, target.x - aim.x);
+        steer(engine::KeyCode::LeftArrow, left_, aim.x - target.x);
+        steer(engine::KeyCode::UpArrow, up_, target.y - aim.y);
+        steer(engine::KeyCode::DownArrow, down_, aim.y - target.y);
     }
 
 private:
-    static constexpr float kNear = 0.006f;
-    static constexpr float kReachPixels = 140.0f;
+    static constexpr float kNear = 0.003f;
+    static constexpr float kFine = 0.03f;
+    static constexpr float kReachPixels = 150.0f;
     void tap(engine::KeyCode key) {
         if (tapped_) return;
         input_.pressKey(key);
@@ -92,6 +95,9 @@ private:
         if (!tapped_) return;
         input_.releaseKey(engine::KeyCode::Space);
         tapped_ = false;
+    }
+    void steer(engine::KeyCode key, bool& held, float ahead) {
+        hold(key, held, ahead > kFine || (ahead > kNear && tick_ && !held));
     }
     void hold(engine::KeyCode key, bool& held, bool want) {
         if (want == held) return;
@@ -106,6 +112,7 @@ private:
     engine::InputModule& input_;
     LandingChooser chooser_;
     bool tapped_ = false;
+    bool tick_ = false;
     bool right_ = false;
     bool left_ = false;
     bool up_ = false;

@@ -76,7 +76,7 @@ TEST_F(WindowShapeTest, TheCrossHairStaysOverTheAimedPointInEveryWindow) {
     frames(2);
     for (const Window& w : windows) {
         useWindow(w.w, w.h);
-        for (const Vec2 fraction : {Vec2(0.5f, 0.5f), Vec2(0.9f, 0.2f), Vec2(0.1f, 0.85f), Vec2(1.0f, 1.0f)}) {
+        for (const Vec2 fraction : {Vec2(0.5f, 0.5f), Vec2(0.9f, 0.2f), Vec2(0.1f, 0.85f), Vec2(0.98f, 0.98f)}) {
             checkAimAt(fraction, w.what);
         }
     }

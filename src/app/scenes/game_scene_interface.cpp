@@ -66,7 +66,7 @@ void buildJoystick(InterfaceParts& ui, GameObject& root) {
     // Keys and a gamepad's stick steer the aim and leave it where they let go; a press on the
     // canvas aims there (the aiming gives the joystick the canvas's place on the screen).
     joystick.steering = engine::FixedJoystick::Steering::Hold;
-    joystick.holdSpeed = 2.0f;  // across the canvas in about 0.7 s
+    joystick.holdSpeed = 3.0f;  // across the canvas in about half a second
     ui.joystickObject = &stick;
     ui.joystick = &joystick;
 }

@@ -168,7 +168,8 @@ void buildEasel(WorldParts& w, const SceneArt& art) {
     w.drawingSurface = &surface;
 
     // The painting shows only where the mask is covered; same place and size as the canvas.
-    GameObject& painting = build::object("Painting", nullptr, {c});
+    GameObject& painting =
+        build::object("Painting", nullptr, {c, {0, 0, 0}, {layout::kCanvasScale, layout::kCanvasScale, 1.0f}});
     painting.addComponent<engine::SpriteRenderer>().maskInteraction =
         engine::SpriteMaskInteraction::VisibleInsideMask;
     w.mainImage = &painting;
@@ -236,7 +237,9 @@ void buildCannon(WorldParts& w, const SceneArt& art) {
     }
 
     // The barrel turns about its pivot; the recoil moves its parts back along the bore.
-    GameObject& barrel = build::object("CannonBarrel", nullptr, {layout::kBarrelPivot});
+    // At rest it points up at the canvas's centre.
+    GameObject& barrel =
+        build::object("CannonBarrel", nullptr, {layout::kBarrelPivot, {-layout::kBarrelRestPitch, 0, 0}});
     GameObject& recoil = build::object("Recoil", &barrel);
     build::mesh("Tube", &recoil, PrimitiveShape::Cylinder, kCannonBlue,
                 {{0, 0, 0}, {90.0f, 0, 0}, {0.75f, 1.5f, 0.75f}});

@@ -308,9 +308,17 @@ void UiModule::stepControls() {
     const InputModule* input = engine_->findModule<InputModule>();
     const Vec2 axes =
         input ? Vec2(input->axis(Axis::Horizontal), input->axis(Axis::Vertical)) : Vec2(0.0f, 0.0f);
-    // A held aim stops where the key is let go, so it steers with the unsmoothed keys.
+    // A held aim stops where the key is let go (the unsmoothed keys say whether to move), and a
+    // key speeds up as it is held (the smoothed value says how fast): a tap moves it a little.
     const Vec2 rawAxes =
         input ? Vec2(input->axisRaw(Axis::Horizontal), input->axisRaw(Axis::Vertical)) : Vec2(0.0f, 0.0f);
+    const auto holdSpeed = [](float raw, float smoothed) {
+        constexpr float kSlowest = 0.25f;
+        if (raw == 0.0f) return 0.0f;
+        const float speed = std::max(std::fabs(smoothed), kSlowest);
+        return raw > 0.0f ? std::min(speed, raw) : -std::min(speed, -raw);
+    };
+    const Vec2 holdAxes{holdSpeed(rawAxes.x, axes.x), holdSpeed(rawAxes.y, axes.y)};
     const float dt = engine_->clock().unscaledDeltaTime();
     const float gameDt = engine_->clock().deltaTime();
     // With a mouse in use, the button under the pointer shows it.
@@ -324,7 +332,7 @@ void UiModule::stepControls() {
         if (ScrollRect* scroll = enabledOn<ScrollRect>(*node.object)) scroll->step(dt);
         if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) {
             const bool held = joystick->steering == FixedJoystick::Steering::Hold;
-            joystick->applyAxes(held ? rawAxes : axes, gameDt);
+            joystick->applyAxes(held ? holdAxes : axes, gameDt);
             if (submit) joystick->press();
         }
         if (Button* button = enabledOn<Button>(*node.object)) {

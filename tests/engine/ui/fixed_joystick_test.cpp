@@ -158,9 +158,17 @@ TEST_F(JoystickTest, HeldSteeringKeepsTheAimWhereTheKeysLeftIt) {
     joystick->steering = FixedJoystick::Steering::Hold;
     joystick->holdSpeed = 1.0f;
     input().pressKey(KeyCode::RightArrow);
-    frames(15);  // a quarter of a second at full speed
+    frames(1);
+    input().releaseKey(KeyCode::RightArrow);
+    frames(1);
+    const float tap = joystick->Horizontal();
+    EXPECT_GT(tap, 0.0f) << "a tap moves it";
+    EXPECT_LT(tap, 0.01f) << "a little: a quarter of the speed for one frame";
+    input().pressKey(KeyCode::RightArrow);
+    frames(30);  // half a second: speeding up to the hold speed over the first third
     const float right = joystick->Horizontal();
-    EXPECT_NEAR(right, 0.25f, 0.02f) << "moves at the hold speed";
+    EXPECT_GT(right - tap, 0.25f) << "a held key speeds up";
+    EXPECT_LT(right - tap, 0.5f) << "to at most the hold speed";
     input().releaseKey(KeyCode::RightArrow);
     frames(30);
     EXPECT_NEAR(joystick->Horizontal(), right, 0.02f) << "stays where the key let go";
