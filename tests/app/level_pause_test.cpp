@@ -9,6 +9,7 @@
 #include "engine/input/input_module.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "app/scenes/sound_panel.h"
 #include "gameplay/level_pause.h"
 
 namespace {
@@ -139,6 +140,24 @@ TEST_F(LevelPauseTest, TheResultScreenIsNotPausedAndEscapeLeavesIt) {
     EXPECT_FALSE(pause().isPaused());
     EXPECT_TRUE(engine().runUntil([&] { return sceneName() == "MenuScene"; }, 120))
         << "Escape leaves through the exit button";
+}
+
+TEST_F(LevelPauseTest, ThePausePanelOpensTheSoundSettingsAndEscapeClosesThemFirst) {
+    startScene();
+    frames(2);
+    startPlaying();
+    press(KeyCode::P);
+    ASSERT_TRUE(pause().isPaused());
+    engine::Transform* soundKey = pause().panel->transform().find("Card/SoundButton");
+    ASSERT_NE(soundKey, nullptr);
+    click(*soundKey->gameObject().getComponent<engine::Button>());
+    auto& sound = *engine::GameObject::find("SoundSettings")->getComponent<app::SoundPanel>();
+    EXPECT_TRUE(sound.isOpen()) << "reached from the pause panel";
+    press(KeyCode::Escape);
+    EXPECT_FALSE(sound.isOpen()) << "Escape closes the sound settings";
+    EXPECT_TRUE(pause().isPaused()) << "and leaves the level paused";
+    press(KeyCode::Escape);
+    EXPECT_FALSE(pause().isPaused());
 }
 
 }  // namespace

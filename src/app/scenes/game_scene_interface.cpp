@@ -4,6 +4,7 @@
 #include "app/scenes/back_key_button.h"
 #include "app/scenes/input_hint.h"
 #include "app/scenes/panel_kit.h"
+#include "app/scenes/sound_panel.h"
 
 #include <functional>
 #include <string>
@@ -241,15 +242,19 @@ engine::Text& buildPercentage(GameObject& root) {
     return text;
 }
 
-// Resume, Retry and Home over the frozen level.
+// Resume, Sound, Retry and Home over the frozen level.
 void buildPausePanel(InterfaceParts& ui, GameObject& root) {
-    const panel::Modal pause = panel::modal("PausePanel", root, "Paused", {520, 560});
+    const panel::Modal pause = panel::modal("PausePanel", root, "Paused", {520, 680});
     GameObject& card = *pause.card;
-    ui.resumeButton = &panel::textButton("ResumeButton", card, {0, 70}, {380, 96}, "Resume", Color(0.25f, 0.72f, 0.42f));
+    ui.resumeButton = &panel::textButton("ResumeButton", card, {0, 130}, {380, 96}, "Resume", Color(0.25f, 0.72f, 0.42f));
+    engine::Button& sound =
+        panel::textButton("SoundButton", card, {0, 15}, {380, 96}, "Sound", Color(0.55f, 0.42f, 0.85f));
     ui.pauseRetryButton =
-        &panel::textButton("RetryButton", card, {0, -50}, {380, 96}, "Retry", Color(0.97f, 0.6f, 0.25f));
-    ui.pauseHomeButton = &panel::textButton("HomeButton", card, {0, -170}, {380, 96}, "Home", Color(0.3f, 0.55f, 0.95f));
+        &panel::textButton("RetryButton", card, {0, -100}, {380, 96}, "Retry", Color(0.97f, 0.6f, 0.25f));
+    ui.pauseHomeButton = &panel::textButton("HomeButton", card, {0, -215}, {380, 96}, "Home", Color(0.3f, 0.55f, 0.95f));
     ui.pausePanel = pause.root;
+    // Over the pause panel; Escape closes it before it resumes the level.
+    addSoundPanel(root, &sound);
 }
 
 }  // namespace

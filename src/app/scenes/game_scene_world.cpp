@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "gameplay/assets/main_camera.h"
+#include "gameplay/assets/sound_settings.h"
 #include "gameplay/chibiman.h"
 #include "gameplay/paint_ball.h"
 
@@ -395,6 +396,7 @@ void buildConfetti(WorldParts& w, const SceneArt& art) {
 GameObject* soundObject(const std::string& name, const std::string& clip) {
     GameObject& o = build::object(name, nullptr);
     auto& source = o.addComponent<engine::AudioSource>();
+    o.addComponent<SoundChannel>().kind = SoundKind::Effects;
     source.clip = engine::AudioModule::loadClip("Audio/" + clip);
     source.playOnAwake = true;
     o.setActive(false);
@@ -404,6 +406,7 @@ GameObject* soundObject(const std::string& name, const std::string& clip) {
 void buildSounds(WorldParts& w) {
     GameObject& music = build::object("Music", nullptr);
     auto& source = music.addComponent<engine::AudioSource>();
+    music.addComponent<SoundChannel>().kind = SoundKind::Music;
     source.playOnAwake = false;
     w.music = &source;
     w.successSound = soundObject("SuccessSound", "success");

@@ -6,6 +6,7 @@
 #include "app/scenes/list_position_memory.h"
 #include "app/scenes/panel_kit.h"
 #include "app/scenes/scene_art.h"
+#include "app/scenes/sound_panel.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/song_card_decor.h"
 #include "app/scenes/ui_art.h"
@@ -22,6 +23,7 @@
 #include "frontend/catalog/song_button.h"
 #include "frontend/catalog/songs_list.h"
 #include "frontend/menu_quit_prompt.h"
+#include "gameplay/assets/sound_settings.h"
 
 #include <memory>
 #include <string>
@@ -180,6 +182,16 @@ void addQuitPrompt(GameObject& canvas, engine::FocusList* list) {
     prompt.list = list;
 }
 
+// The sound settings, from a key in the top-right corner.
+void addSoundButton(GameObject& canvas) {
+    auto& key = ui::image("SoundButton", canvas, ui::at({1, 1}, {-92, -52}, {150, 64}),
+                          art::wholeSprite(art::roundedRect(96, 40, 18.0f)), Color(1, 1, 1, 0.3f));
+    key.raycastTarget = true;
+    ui::label("SoundLabel", key.gameObject(), ui::stretched(), "Sound", 26, Color::white(),
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    addSoundPanel(canvas, &key.gameObject().addComponent<engine::Button>());
+}
+
 // The note shown for a moment over the bottom of the list.
 GameObject& addNotice(GameObject& canvas, engine::Text*& text) {
     auto& box = ui::image("Notice", canvas, ui::at({0.5f, 0}, {0, 150}, {620, 130}),
@@ -240,6 +252,7 @@ void buildMenu() {
     music.playOnAwake = false;
     music.setLoop(true);
     music.setVolume(kMusicVolume);
+    menuObject.addComponent<SoundChannel>().kind = SoundKind::Music;
     auto& menu = menuObject.addComponent<MenuScene>();
     menu.fadeAnimator = &fade;
     menu.musicSource = &music;
@@ -254,6 +267,7 @@ void buildMenu() {
     engine::Text* noticeText = nullptr;
     menu.notice = &addNotice(canvas, noticeText);
     menu.noticeText = noticeText;
+    addSoundButton(canvas);
     addQuitPrompt(canvas, content.transform().parent()->gameObject().getComponent<engine::FocusList>());
 }
 
