@@ -184,10 +184,10 @@ void addQuitPrompt(GameObject& canvas, engine::FocusList* list) {
 
 // The sound settings, from a key in the top-right corner.
 void addSoundButton(GameObject& canvas) {
-    auto& key = ui::image("SoundButton", canvas, ui::at({1, 1}, {-92, -52}, {150, 64}),
+    auto& key = ui::image("SoundButton", canvas, ui::at({1, 1}, {-64, -30}, {112, 46}),
                           art::wholeSprite(art::roundedRect(96, 40, 18.0f)), Color(1, 1, 1, 0.3f));
     key.raycastTarget = true;
-    ui::label("SoundLabel", key.gameObject(), ui::stretched(), "Sound", 26, Color::white(),
+    ui::label("SoundLabel", key.gameObject(), ui::stretched(), "Sound", 22, Color::white(),
               engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
     addSoundPanel(canvas, &key.gameObject().addComponent<engine::Button>());
 }

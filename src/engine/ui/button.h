@@ -20,7 +20,7 @@ struct ButtonColors {
     Color normal{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
     // Under the mouse pointer, or holding the keyboard's focus.
-    Color highlighted{0.88f, 0.92f, 1.0f, 1.0f};
+    Color highlighted{0.8f, 0.87f, 1.0f, 1.0f};
     Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
