@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/audio/audio_clip.h"
@@ -103,6 +104,9 @@ TEST(MixerThreads, MainThreadControlWhileTheDeviceMixes) {
             voices.erase(voices.begin());
         }
     }
+    // On a loaded machine the main thread can finish its work before the device thread was
+    // scheduled at all: wait (generously) for it to have mixed, instead of assuming it did.
+    for (int i = 0; i < 5000 && device.buffers() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mixer.stopAll();
     device.finish();
     EXPECT_EQ(mixer.voiceCount(), 0);
