@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kSongKey = "SONG";
 constexpr const char* kOverrideImageKey = "OVERRIDE_IMAGE_INDEX";
+constexpr const char* kNoVideoNotice = "No video is available right now.\nPlease try again in a moment.";
 
 void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.get()) o->setActive(active);
@@ -144,6 +145,9 @@ void MenuScene::createOwnSongButtons() {
 
 void MenuScene::songClicked(const std::string& songId, bool wasLocked,
                             const engine::Ref<engine::GameObject>& button) {
+    // Once the menu is fading out towards a level it takes no more taps: a video started now
+    // would play over the level.
+    if (leaving_) return;
     if (!wasLocked) {
         leaveWithSong(songId, button.get());
         return;
@@ -155,10 +159,12 @@ void MenuScene::showRewardedVideoFor(const std::string& songId,
                                      const engine::Ref<engine::GameObject>& button) {
     if (!sdk::VideoAdService::isInitialized()) {
         engine::Log::info("Video advertisement service is not initialized");
+        showNotice(kNoVideoNotice);
         return;
     }
     if (!sdk::VideoAdService::isReady(kRewardedVideoPlacement)) {
         engine::Log::info(engine::concat("Ads not ready for placement '", kRewardedVideoPlacement, "'"));
+        showNotice(kNoVideoNotice);
         return;
     }
     currentSongId = songId;
@@ -167,11 +173,26 @@ void MenuScene::showRewardedVideoFor(const std::string& songId,
 }
 
 void MenuScene::leaveWithSong(const std::string& songId, engine::GameObject* button) {
+    leaving_ = true;
     if (engine::AudioSource* music = musicSource.get())
         music->startRoutine(FadeOut(*music, kMusicFadeSeconds));
     setTrigger(button, "click");
     engine::StoredSettings::setString(kSongKey, songId);
     if (engine::Animator* fade = fadeAnimator.get()) fade->setTrigger("fadeOut");
+}
+
+void MenuScene::showNotice(const std::string& text) {
+    engine::GameObject* box = notice.get();
+    if (!box) return;
+    if (engine::Text* t = noticeText.get()) t->text = text;
+    box->setActive(true);
+    if (noticeRoutine_.running()) stopRoutine(noticeRoutine_);
+    const engine::Ref<engine::GameObject> shown = box;
+    const float seconds = noticeSeconds;
+    noticeRoutine_ = startRoutine([](engine::Ref<engine::GameObject> target, float wait) -> engine::Routine {
+        co_await engine::WaitForSecondsRealtime{wait};
+        if (engine::GameObject* o = target.get()) o->setActive(false);
+    }(shown, seconds));
 }
 
 void MenuScene::onVideoAdReady(const std::string& /*placementId*/) {}

@@ -10,9 +10,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/object_template.h"
+#include "engine/core/routine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "sdk/video_ads/video_ad_service.h"
 
 #include <string>
@@ -35,6 +37,11 @@ public:
     engine::Ref<engine::Button> next;
     engine::Ref<engine::GameObject> label;
     engine::Ref<engine::GameObject> panel;
+    // A desktop addition: a note in the game's look, shown for a moment when a locked song's
+    // video cannot be shown (the log alone tells the player nothing).
+    engine::Ref<engine::GameObject> notice;
+    engine::Ref<engine::Text> noticeText;
+    float noticeSeconds = 2.5f;
 
     // The painting the selection panel shows.
     int currentImageIndex = 0;
@@ -55,6 +62,7 @@ public:
     void onVideoAdStarted(const std::string& placementId) override;
     void onVideoAdError(const std::string& message) override;
     void onVideoAdFinished(const std::string& placementId, sdk::ShowResult result) override;
+    bool isLeaving() const { return leaving_; }
 
 private:
     void playBackgroundMusic();
@@ -69,7 +77,11 @@ private:
     // Music fade, the button's "click", "SONG" and the menu's fade-out towards the game.
     void leaveWithSong(const std::string& songId, engine::GameObject* button);
     void updateCurrentImage();
+    void showNotice(const std::string& text);
 
     bool listening_ = false;
     std::vector<std::string> shownOwnSongs_;
+    // Set once a song was picked: the menu is on its way out and takes no more taps.
+    bool leaving_ = false;
+    engine::RoutineHandle noticeRoutine_;
 };

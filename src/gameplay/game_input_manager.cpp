@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -62,6 +63,35 @@ void GameInputManager::setup() {
     measureOnScreen();
     measureCrossHair();
     measureBarrel();
+    measuredScreenWidth_ = gameObject().engine().screenWidth();
+    measuredScreenHeight_ = gameObject().engine().screenHeight();
+    updateJoystickAimArea();
+}
+
+void GameInputManager::remeasureIfScreenChanged() {
+    const engine::Engine& e = gameObject().engine();
+    const int w = e.screenWidth();
+    const int h = e.screenHeight();
+    if (measuredScreenWidth_ == 0 || (w == measuredScreenWidth_ && h == measuredScreenHeight_) || w <= 0 || h <= 0)
+        return;
+    measuredScreenWidth_ = w;
+    measuredScreenHeight_ = h;
+    screenH = static_cast<float>(std::max(w, h));
+    screenW = static_cast<float>(std::min(w, h));
+    engine::Log::info(engine::concat("Screen changed to ", w, " x ", h, "; measuring the canvas again"));
+    measureOnScreen();
+    measureCrossHair();
+    updateJoystickAimArea();
+}
+
+void GameInputManager::updateJoystickAimArea() {
+    engine::FixedJoystick* stick = joystick.get();
+    if (!stick) return;
+    const float width = screenW * canvasWidthOnScreen;
+    const float height = screenH * canvasHeightOnScreen;
+    const engine::Rect area{screenW * canvasCenterOnScreen.x - width * 0.5f,
+                            screenH * canvasCenterOnScreen.y - height * 0.5f, width, height};
+    stick->setAimArea(area, maxJoystickValue);
 }
 
 void GameInputManager::measureCanvas() {
@@ -123,6 +153,7 @@ void GameInputManager::measureBarrel() {
 }
 
 void GameInputManager::fixedUpdate() {
+    remeasureIfScreenChanged();
     const float m = maxJoystickValue;
     const engine::FixedJoystick* stick = joystick.get();
     const float horizontal = stick ? stick->Horizontal() : 0.0f;

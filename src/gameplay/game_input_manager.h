@@ -75,10 +75,18 @@ public:
     engine::Vec2 getCrossHairPositionInWorldSpace() const;
 
 private:
+    // A window that changed size since the last measurement (a resize, fullscreen) moves the
+    // canvas on the screen: measured again, so the cross-hair stays over the aimed point.
+    void remeasureIfScreenChanged();
+    // Tells the joystick where the canvas lies on the screen, so a press there aims at it.
+    void updateJoystickAimArea();
     void measureCanvas();
     void measureOnScreen();
     void measureCrossHair();
     void measureBarrel();
     void placeCrossHair(float nx, float ny) const;
     void turnBarrelAndCharacter(float nx, float ny);
+
+    int measuredScreenWidth_ = 0;
+    int measuredScreenHeight_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/fixed_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/catalog/image_list.h"
 #include "frontend/catalog/song_button.h"
@@ -380,7 +381,8 @@ std::int32_t GameViewController::hasColor(const Color& c, const std::vector<Colo
 
 void GameViewController::update() {
     if (instructionsMode) {
-        if (firstTouchOnJoystick()) {
+        // Once the result screen is up, no touch starts the music under it.
+        if (!resultsShown_ && firstTouchOnJoystick()) {
             engine::Log::info("Touch down - exiting instructions mode");
             exitInstructionsMode();
         }
@@ -410,6 +412,12 @@ void GameViewController::update() {
 }
 
 bool GameViewController::firstTouchOnJoystick() const {
+    // A press that the joystick control reports (Submit, or a press on the canvas it aims at)
+    // counts as the first touch too; a second finger still keeps the level waiting.
+    if (engine::Input::touchCount() > 1) return false;
+    GameObject* control = joystick.get();
+    auto* stickControl = control ? control->getComponent<engine::FixedJoystick>() : nullptr;
+    if (stickControl && stickControl->isActiveAndEnabled() && stickControl->pressedThisFrame()) return true;
     if (engine::Input::touchCount() != 1) return false;
     const engine::Touch touch = engine::Input::getTouch(0);
     if (touch.phase != engine::TouchPhase::Began) return false;
@@ -575,7 +583,7 @@ void GameViewController::setLocatorsActive(bool active) {
 void GameViewController::signalImageFinished() {
     if (imageFinished) return;
     imageFinished = true;
-    SongsList::completeSong(songName);
+    if (recordsProgress) SongsList::completeSong(songName);
     if (MaskTexture* mask = maskTexture.get()) mask->setFullMask();
     setActive(fireworksSound, true);
     setActive(confettiParticleSystem1, true);
@@ -594,13 +602,14 @@ engine::Routine GameViewController::delayedGameResults() {
         engine::Log::info(engine::concat("Ads not ready for placement '", kInterstitialPlacement, "'"));
     } else if (UserData::shouldPlayAd()) {
         // The result screen follows from the finish callback.
-        sdk::VideoAdService::show(kInterstitialPlacement);
+        showVideo(kInterstitialPlacement);
         co_return;
     }
     gameResults();
 }
 
 void GameViewController::gameResults() {
+    resultsShown_ = true;
     setActive(joystick, false);
     setActive(scoreOverlay, true);
     setActive(instructionsPanel, true);
@@ -638,7 +647,7 @@ void GameViewController::nextSongButtonClick() {
         engine::Log::info("Video ads are not initialized; the next song stays locked");
     } else if (sdk::VideoAdService::isReady(kRewardedPlacement)) {
         // The unlock follows from the finish callback.
-        sdk::VideoAdService::show(kRewardedPlacement);
+        showVideo(kRewardedPlacement);
     } else {
         engine::Log::info(engine::concat("Ads not ready for placement '", kRewardedPlacement, "'"));
     }
@@ -666,12 +675,26 @@ void GameViewController::onVideoAdStarted(const std::string& placementId) {
     engine::Log::info(engine::concat("Video ad started: ", placementId));
 }
 
+void GameViewController::showVideo(const char* placementId) {
+    requestedVideo_ = placementId;
+    sdk::VideoAdService::show(placementId);
+}
+
 void GameViewController::onVideoAdError(const std::string& message) {
     engine::Log::warning(engine::concat("Video Ads Error: ", message));
+    // Only a video this level asked for leads on to the results: an error in the instructions or
+    // while playing (someone else's video) must not end a level nobody has played.
+    if (requestedVideo_.empty()) return;
+    requestedVideo_.clear();
     gameResults();
 }
 
 void GameViewController::onVideoAdFinished(const std::string& placementId, sdk::ShowResult result) {
+    if (requestedVideo_.empty() || placementId != requestedVideo_) {
+        engine::Log::info(engine::concat("Video ad done: ", placementId, " (not shown by this level)"));
+        return;
+    }
+    requestedVideo_.clear();
     if (placementId == kInterstitialPlacement) {
         engine::Log::info(engine::concat("Video ad done: ", placementId, " (", sdk::toText(result), ")"));
         UserData::setAdPlayed();

@@ -24,6 +24,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/ui/text.h"
 #include "frontend/catalog/song_library.h"
+#include "frontend/catalog/video_ad_game_ids.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/mask_texture.h"
 #include "sdk/video_ads/video_ad_service.h"
@@ -44,6 +45,11 @@
 //   (a song audio that could not be loaded, or one that stops before its first sample) so ends
 //   the level as music that has played out, instead of the level waiting for ever; the failure
 //   is logged at the start.
+// - The level acts on the end or the error of a video only when it asked for that video (the
+//   interstitial after the music, the rewarded video of the next song): a video someone else
+//   started (the menu's, still running as the level opened) neither unlocks a song nor ends
+//   the level, and an error while the instructions show or the music plays is only logged.
+// - Once the result screen shows, no touch leaves the instructions mode (no music under it).
 class GameViewController final : public engine::Behaviour, public GameDelegate, public sdk::VideoAdListener {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -125,10 +131,14 @@ public:
     // Why the level cannot play as made (its song audio, notes or painting could not be loaded);
     // empty while nothing is wrong. Runners report it; the level itself carries on.
     std::string contentProblem;
+    // Whether a finished painting is stored as the player's progress. The autoplay pilot's runs
+    // switch it off: a level the pilot played is not one the player completed.
+    bool recordsProgress = true;
 
-    // Configuration: the video advertisement service's game id on iOS and on every other platform.
-    std::string iosGameId = "desktop-ios-game-id";
-    std::string gameId = "desktop-game-id";
+    // Configuration: the video advertisement service's game id on iOS and on every other
+    // platform, the same the front end uses.
+    std::string iosGameId = kVideoAdGameIdIos;
+    std::string gameId = kVideoAdGameIdOther;
 
     // Reads `url` through the engine's web requests, waits for the read to complete and hands
     // whatever bytes arrived (none for an unreadable file) to `callback`.
@@ -147,6 +157,9 @@ public:
     void playNextSong();
     void homeButtonClick();
     void retryButtonClick();
+
+    // Whether the result screen has come up.
+    bool resultsShown() const { return resultsShown_; }
 
     void onVideoAdReady(const std::string& placementId) override;
     void onVideoAdStarted(const std::string& placementId) override;
@@ -202,4 +215,10 @@ private:
     bool musicStarted_ = false;
     // Records the first reason the level cannot play as made.
     void noteContentProblem(std::string problem);
+    // Shows a placement and remembers it: the level acts only on the end of a video it asked for.
+    void showVideo(const char* placementId);
+
+    // The placement this level asked to show and has not heard the end of; empty otherwise.
+    std::string requestedVideo_;
+    bool resultsShown_ = false;
 };

@@ -39,10 +39,7 @@ inline void quickAds(engine::Engine& engine) {
 
 class AppTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        assets_ = std::make_unique<TempDir>("sc-app-assets");
-        level::writeSong(assets_->path(), testSong());
-    }
+    static void SetUpTestSuite() { writeAssets(testSong()); }
     static void TearDownTestSuite() { assets_.reset(); }
 
 protected:
@@ -55,6 +52,12 @@ protected:
     }
 
     static const std::filesystem::path& assets() { return assets_->path(); }
+    // The suite's content; a suite that needs another song calls it from its own SetUpTestSuite
+    // (the song keeps the index of testSong()).
+    static void writeAssets(const level::SongContent& song) {
+        assets_ = std::make_unique<TempDir>("sc-app-assets");
+        level::writeSong(assets_->path(), song);
+    }
 
     app::LevelRunOptions runOptions() const {
         app::LevelRunOptions options;

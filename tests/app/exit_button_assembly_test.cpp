@@ -3,6 +3,7 @@
 // advertisement covers the screen.
 #include "front_end_test_support.h"
 
+#include "app/ads/ad_overlay.h"
 #include "app/scenes/exit_button.h"
 #include "app/scenes/scene_kit.h"
 #include "engine/animation/animator.h"
@@ -57,6 +58,27 @@ TEST_F(ExitButtonAssemblyTest, TheBackKeyWaitsWhileAnAdvertisementShows) {
     ASSERT_NE(ads().showing(), nullptr);
     pressKey(engine::KeyCode::Escape);
     EXPECT_LT(secondsUntilScene(app::kMenuScene, 1.0), 0.0) << "the key belongs to the advertisement";
+}
+
+// One press does one thing: Escape that closes the advertisement over the level does not also
+// press the level's exit button underneath, in whichever order the two read the key.
+TEST_F(ExitButtonAssemblyTest, TheBackKeyThatClosesAnAdvertisementDoesNotAlsoLeave) {
+    ads().setInteractive(true);
+    app::addAdOverlay(engine());
+    // As in the game: the overlay lives from the start, so it reads the key before the level's
+    // button does.
+    engine().loadScene("Level");
+    frames(1);
+    sdk::VideoAdService::initialize("test");
+    ASSERT_TRUE(engine().runUntil([] { return sdk::VideoAdService::isReady("rewardedVideo"); }, 120));
+    sdk::VideoAdService::show("rewardedVideo");  // closable at once
+    frames(2);
+    ASSERT_NE(ads().showing(), nullptr);
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_EQ(ads().showing(), nullptr) << "the key closed the advertisement";
+    EXPECT_LT(secondsUntilScene(app::kMenuScene, 1.5), 0.0) << "and did nothing else";
+    pressKey(engine::KeyCode::Escape);
+    EXPECT_GT(secondsUntilScene(app::kMenuScene, 1.5), 0.0) << "the next press leaves";
 }
 
 }  // namespace

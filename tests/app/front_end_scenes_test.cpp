@@ -111,4 +111,19 @@ TEST_F(FrontEndScenesTest, ThePaintingSelectionPanelFollowsTheSwitch) {
     EXPECT_EQ(StoredSettings::getInt("OVERRIDE_IMAGE_INDEX", 7), 1) << "the next button moves on";
 }
 
+// Once a song is picked the menu is leaving: further taps start nothing, so no rewarded video
+// can begin during the fade and then play over the level.
+TEST_F(FrontEndScenesTest, TheMenuTakesNoTapsWhileItFadesOut) {
+    openMenu();
+    ASSERT_TRUE(engine().runUntil([] { return sdk::VideoAdService::isReady("rewardedVideo"); }, 120));
+    tap(centreOf(cards()[0]->gameObject()));
+    ASSERT_EQ(StoredSettings::getString("SONG"), SongsList::getSongAt(0));
+    tap(centreOf(cards()[3]->gameObject()));
+    EXPECT_EQ(ads().showing(), nullptr) << "a locked card tapped during the fade shows no video";
+    EXPECT_EQ(ads().showCount(), 0u);
+    tap(centreOf(cards()[1]->gameObject()));
+    EXPECT_EQ(StoredSettings::getString("SONG"), SongsList::getSongAt(0)) << "the first pick holds";
+    EXPECT_GT(secondsUntilScene("GameScene", 3.0), 0.0);
+}
+
 }  // namespace

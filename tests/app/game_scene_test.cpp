@@ -161,15 +161,17 @@ TEST_F(GameSceneTest, CanvasIsInViewAheadOfTheRestingBarrel) {
         EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0)
             << "canvas corner " << engine::toText(corner) << " at viewport " << engine::toText(v);
     }
-    // The unturned barrel aims at the canvas: resting angles near zero, the canvas along +z.
+    // The unturned barrel aims at the canvas's centre: it rests tilted up (the canvas stands high
+    // so the flying props are in reach), not turned sideways.
+    frames(2);  // the aim of a physics step
     const Vec3 rest = aiming.restingBarrelEulerAngles;
-    EXPECT_NEAR(rest.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(rest.x, 360.0f - app::layout::kBarrelRestPitch, 1e-3f);
     EXPECT_NEAR(rest.y, 0.0f, 1e-3f);
     EXPECT_GT(aiming.barrelToCanvasDistance, 8.0f);
     const Vec3 d = aiming.getCurrentAimingDirection();
     const Vec3 landing = app::layout::kMuzzle + d * ((c.z - app::layout::kMuzzle.z) / d.z);
     EXPECT_LT(std::fabs(landing.x - c.x), hw) << "a ball at rest lands on the canvas";
-    EXPECT_LT(std::fabs(landing.y - c.y), hh);
+    EXPECT_LT(std::fabs(landing.y - c.y), hh * 0.05f) << "near its centre";
     // Clouds sent at the lowest height of each kind cross the view, in front of the canvas.
     for (float height : {5.0f, 12.0f}) {
         const Vec3 v = camera->worldToViewportPoint({c.x, height, app::layout::kCloudZ});

@@ -12,6 +12,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/fixed_joystick.h"
+#include "frontend/catalog/songs_list.h"
 #include "gameplay/mask_texture.h"
 
 namespace {
@@ -51,6 +52,20 @@ TEST_F(LevelRunTest, PilotPlaysTheSongToTheResultScreen) {
         EXPECT_NEAR(c.g, painting.g, 0.08f) << "pixel (" << x << ", " << y << ")";
         EXPECT_NEAR(c.b, painting.b, 0.08f) << "pixel (" << x << ", " << y << ")";
     }
+}
+
+// The pilot plays in a player's window too (--autoplay): its finished painting is not the
+// player's progress, while the same level finished by the player is.
+TEST_F(LevelRunTest, ThePilotsRunLeavesThePlayersProgressAlone) {
+    GameViewController& piloted = startScene(true);
+    ASSERT_TRUE(engine().runUntil([&] { return app::resultShown(&piloted); }, 60 * 20));
+    ASSERT_TRUE(piloted.imageFinished) << "the pilot finished the painting";
+    EXPECT_FALSE(SongsList::isSongCompleted(sctest::level::songId(3))) << "but the song is not stored as completed";
+
+    GameViewController& played = startScene(false);
+    frames(2);
+    played.signalImageFinished();
+    EXPECT_TRUE(SongsList::isSongCompleted(sctest::level::songId(3))) << "the player's own finish is stored";
 }
 
 TEST_F(LevelRunTest, SameSeedGivesTheSameReport) {

@@ -160,7 +160,8 @@ TEST_F(GameViewControllerTest, WithoutAStoredSongTheFourthSongPlaysAndTheFifthIs
     ASSERT_EQ(c.locators.size(), 2u) << "numLocators locators";
     EXPECT_FALSE(locatorOn(0));
     EXPECT_FALSE(locatorOn(1));
-    EXPECT_EQ(ads().gameId(), "desktop-game-id") << "the non-iOS game id on the desktop";
+    EXPECT_EQ(ads().gameId(), kVideoAdGameIdOther)
+        << "the non-iOS game id on the desktop, the one the front end uses too";
 }
 
 struct NextSongCase {
@@ -405,9 +406,10 @@ TEST_F(GameViewControllerTest, OnlyOneFingerComingDownInsideTheJoystickStartsThe
              frames(1);
          },
          false},
+        // Beside the joystick and off the canvas: a press on the canvas aims there and starts.
         {"moved in from outside",
          [&](Vec2 c) {
-             in.pressTouch(0, c + Vec2(0.0f, 300.0f));
+             in.pressTouch(0, c + Vec2(300.0f, 0.0f));
              frames(1);
              in.moveTouch(0, c);
          },
@@ -990,12 +992,66 @@ TEST_F(GameViewControllerTest, AnAdvertisementErrorShowsTheResultScreen) {
     ASSERT_TRUE(run([&] { return resultScreenShown(); }, 300));
     EXPECT_TRUE(log.has(LogLevel::Warning, "Video Ads Error: Video player could not start"));
 
+}
+
+// An error reported while the level waits for no video of its own (the instructions show, the
+// music plays) is only logged: the level is not ended under the player, and a touch on the
+// joystick still starts the music as usual.
+TEST_F(GameViewControllerTest, AnAdvertisementErrorTheLevelDidNotAskForIsOnlyLogged) {
+    addVideoAds();
+    for (const bool playing : {false, true}) {
+        log.entries.clear();
+        defaultLevel(2.0f, lateNotes());
+        if (playing) startPlaying();
+        frames(10);
+        level().onVideoAdError("no fill");
+        frames(2);
+        EXPECT_FALSE(resultScreenShown()) << (playing ? "while playing" : "in the instructions");
+        EXPECT_TRUE(log.has(LogLevel::Warning, "Video Ads Error: no fill"));
+        if (!playing) {
+            startPlaying();
+            EXPECT_TRUE(scene().music->isPlaying()) << "the first touch starts the music as usual";
+        }
+        EXPECT_TRUE(active(level().joystick)) << "the level goes on";
+    }
+}
+
+// A result screen that came up in the instructions (say, from the level's own ad hooks) takes
+// the joystick away; a touch where it was must not start the music under the results.
+TEST_F(GameViewControllerTest, NoTouchStartsTheMusicUnderTheResultScreen) {
     defaultLevel(2.0f, lateNotes());
-    startPlaying();
-    frames(10);
-    level().onVideoAdError("no fill");
-    EXPECT_TRUE(resultScreenShown()) << "an error at any time shows the result screen";
-    EXPECT_EQ(resultText(), "Try Again!");
+    frames(2);
+    const Vec2 where = joystickCentre();
+    Access::gameResults(level());
+    frames(1);
+    log.entries.clear();
+    input().pressTouch(0, where);
+    frames(3);
+    EXPECT_FALSE(log.has(LogLevel::Log, "Touch down - exiting instructions mode"));
+    input().releaseTouch(0);
+    frames(1);
+}
+
+// The menu's rewarded video can still be running when the level opens; its end belongs to the
+// menu. The level unlocks and reloads only after a video it showed itself.
+TEST_F(GameViewControllerTest, TheLevelIgnoresTheEndOfAVideoItDidNotShow) {
+    addVideoAds();
+    writeSongContent(4, 1.0f, lateNotes());
+    defaultLevel(1.0f, lateNotes());
+    ASSERT_TRUE(level().nextSongAdLocked);
+    ASSERT_TRUE(run([] { return sdk::VideoAdService::isReady("rewardedVideo"); }, 120));
+    const engine::Ref<GameViewController> first = scene().level;
+    sdk::VideoAdService::show("rewardedVideo");  // as the menu did
+    ASSERT_TRUE(run([&] { return ads().showing() == nullptr; }, 120));
+    frames(2);
+    EXPECT_TRUE(first) << "the level was not reloaded";
+    EXPECT_TRUE(SongsList::isSongLocked(song(4))) << "the next song stays locked";
+    EXPECT_FALSE(StoredSettings::hasKey("SONG"));
+    ASSERT_TRUE(run([] { return sdk::VideoAdService::isReady("video"); }, 120));
+    sdk::VideoAdService::show("video");
+    ASSERT_TRUE(run([&] { return ads().showing() == nullptr; }, 120));
+    frames(2);
+    EXPECT_FALSE(resultScreenShown()) << "nor does someone else's interstitial end the level";
 }
 
 TEST_F(GameViewControllerTest, WithoutAnInitialisedServiceTheResultsComeAtOnce) {
@@ -1123,8 +1179,10 @@ TEST_F(GameViewControllerTest, TheLevelLeavesTheAdvertisementServiceWhenItGoes) 
     frames(20);
     sdk::VideoAdService::show("video");  // not ready: the service answers "failed"
     frames(1);
-    EXPECT_TRUE(log.has(LogLevel::Log, "Video ad done: video (Failed)")) << "the level listens";
-    EXPECT_TRUE(resultScreenShown());
+    // Not a video the level asked for: it hears the end and leaves the results alone.
+    EXPECT_TRUE(log.hasPrefix(LogLevel::Log, "Video ad done: video")) << "the level listens";
+    EXPECT_FALSE(resultScreenShown());
+    Access::gameResults(level());
     engine().post([this] { scene().home->click(); });
     frames(1);
     ASSERT_EQ(engine().world().activeScene().name(), "MenuScene");

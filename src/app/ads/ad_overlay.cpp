@@ -170,7 +170,8 @@ void AdOverlay::refresh(const Current& current) {
         fill->transform().setLocalScale({std::max(0.001f, f.progress), 1, 1});
     }
     // Escape (a phone's back key) closes what the player could close by hand.
-    if (engine::Input::getKeyDown(engine::KeyCode::Escape) && (f.closable || f.skipEnabled))
+    // The press is used up, so the same key does not also press a button of the scene below.
+    if ((f.closable || f.skipEnabled) && engine::Input::useActionDown(engine::InputAction::Back))
         closeAdvertisement();
 }
 

@@ -3,6 +3,7 @@
 #include "app/ads/banner_overlay.h"
 #include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
+#include "app/game/window_memory.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
@@ -232,10 +233,13 @@ int runWindowed(const app::GameOptions& options) {
     engine.addModule(std::make_unique<sdk::InHouseAdsPlugin>()).setInteractive(true);
     engine::sdl::WindowOptions window;
     window.fontFile = config.resourceFolder / "Fonts" / "DejaVuSans.ttf";
-    if (options.windowWidth > 0 && options.windowHeight > 0) {
+    const bool sizeGiven = options.windowWidth > 0 && options.windowHeight > 0;
+    if (sizeGiven) {
         window.width = options.windowWidth;
         window.height = options.windowHeight;
     }
+    // A pilot's run (measuring, testing) keeps the player's window as it was.
+    if (!options.autoplay) app::recallWindow(window, sizeGiven);
     engine::sdl::Backend backend(engine, window);
     if (!backend.ok()) {
         std::cerr << "The window could not be opened: " << backend.error() << "\n";
@@ -287,6 +291,7 @@ int runWindowed(const app::GameOptions& options) {
                     engine::concat("Window screenshot written to ", options.screenshotAfterFile.string()));
             }
         });
+    if (!options.autoplay) app::rememberWindow(backend);
     if (!options.frameTimes.empty()) return writeFrameTimes(options.frameTimes, backend, engine);
     return 0;
 }

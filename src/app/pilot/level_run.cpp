@@ -108,6 +108,7 @@ GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& op
     GameViewController* level = findLevel();
     if (level) level->requestedSong = options.song;
     if (level && options.autoplay) {
+        level->recordsProgress = false;  // the pilot's run is not the player's progress
         engine::GameObject& pilotObject = engine::GameObject::create("AutoplayPilot");
         pilotObject.addComponent<AutoplayPilot>().level = level;
     }

@@ -9,10 +9,11 @@
 namespace app {
 
 void BackKeyButton::update() {
-    if (!engine::Input::getKeyDown(engine::KeyCode::Escape)) return;
+    if (!engine::Input::getActionDown(engine::InputAction::Back)) return;
     // While an advertisement covers the screen, the key belongs to it.
     auto* ads = gameObject().engine().findModule<sdk::VideoAdsModule>();
     if (ads && ads->showing()) return;
+    if (!engine::Input::useActionDown(engine::InputAction::Back)) return;
     if (auto* button = gameObject().getComponent<engine::Button>()) button->click();
 }
 

@@ -1,6 +1,6 @@
-// Presses the button on its object when Escape (or a gamepad's back button, which the window
-// reports as Escape) goes down, the way a phone's back key works; not while an advertisement
-// covers the screen.
+// Presses the button on its object when Back (Escape, a gamepad's B or Back button) goes down,
+// the way a phone's back key works; not while an advertisement covers the screen, and not when
+// something earlier in the frame used the press.
 #pragma once
 
 #include "engine/core/behaviour.h"

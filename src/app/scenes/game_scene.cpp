@@ -9,6 +9,7 @@
 #include "engine/physics/physics_module.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/game_view_controller.h"
+#include "gameplay/level_pause.h"
 #include "gameplay/texture_scaler.h"
 
 namespace app {
@@ -80,6 +81,13 @@ void buildGameScene(engine::Engine& engine) {
     wireAiming(aiming, world, ui);
     auto& level = controllers.addComponent<GameViewController>();
     wireLevel(level, world, ui, makeTemplates(art, statistics), aiming);
+    auto& pause = controllers.addComponent<LevelPause>();
+    pause.level = &level;
+    pause.panel = ui.pausePanel;
+    pause.resumeButton = ui.resumeButton;
+    pause.retryButton = ui.pauseRetryButton;
+    pause.homeButton = ui.pauseHomeButton;
+    pause.backKey = ui.exitBackKey;
 }
 
 // A small copy of a splash shape from its mipmap chain (clouds use their shapes at their own size).

@@ -19,19 +19,31 @@ void addGameScene(engine::Engine& engine);
 namespace layout {
 // Fixed by the level: balls leave from here.
 inline const engine::Vec3 kMuzzle{-0.1f, 2.9f, -1.6f};
-// The canvas is centred on the barrel's line at rest, so the unturned barrel aims at its centre.
-inline const engine::Vec3 kCanvasCenter{-0.1f, 2.9f, 18.5f};
-// The painting (1024 px) and the mask (512 px, scaled by 2) at 100 pixels per unit.
-inline constexpr float kCanvasSize = 10.24f;
-inline constexpr float kMaskScale = 2.0f;
+// The flying props cross at heights the level fixes (5 to 12 and 12 to 19 units). So that every
+// one of them is in view and in reach of a ball, the canvas stands high and large: the barrel
+// rests tilted up by kBarrelRestPitch degrees and the canvas is centred on that line, so the
+// unturned barrel still aims at its centre, and the canvas is kCanvasScale times the painting's
+// own size (1024 px at 100 pixels per unit).
+inline constexpr float kBarrelRestPitch = 30.5f;
+inline constexpr float kCanvasZ = 18.5f;
+// sin(30.5 degrees) * (18.5 + 1.6): the level's aim rises by the sine of the barrel's angle.
+inline const engine::Vec3 kCanvasCenter{-0.1f, 2.9f + 0.50754f * (kCanvasZ - kMuzzle.z), kCanvasZ};
+inline constexpr float kCanvasScale = 1.7f;
+inline constexpr float kCanvasSize = 10.24f * kCanvasScale;
+// The mask (512 px) at twice the painting's pixel size.
+inline constexpr float kMaskScale = 2.0f * kCanvasScale;
 // The barrel turns about this point; its mouth ends near the muzzle.
 inline const engine::Vec3 kBarrelPivot{-0.1f, 2.9f, -2.3f};
-inline const engine::Vec3 kCameraPosition{-0.1f, 11.0f, -27.0f};
-inline const engine::Vec3 kCameraEuler{11.0f, 0.0f, 0.0f};
-inline constexpr float kCameraFieldOfView = 30.0f;
-// Clouds fly here, a little in front of the canvas (their splash bursts appear at z = 17).
+// Behind and below the canvas's centre, so the canvas fills the upper screen and the cannon
+// stands above the joystick.
+inline const engine::Vec3 kCameraPosition{-0.1f, 9.0f, -42.0f};
+inline const engine::Vec3 kCameraEuler{-1.0f, 0.0f, 0.0f};
+inline constexpr float kCameraFieldOfView = 35.5f;
+// Clouds fly here, a little in front of the canvas (their splash bursts appear at z = 17),
+// shown larger than their pictures so they read at the canvas's size.
 inline constexpr float kCloudZ = 17.3f;
-inline constexpr float kCloudStartX = 12.0f;
+inline constexpr float kCloudScale = 2.2f;
+inline constexpr float kCloudStartX = 14.5f;
 inline constexpr float kCloudFlightSeconds = 9.0f;
 // Locators float just in front of the canvas.
 inline constexpr float kLocatorZ = 18.2f;

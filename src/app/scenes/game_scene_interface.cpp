@@ -1,6 +1,11 @@
 // The game scene's interface: the darkening light, the cross-hair, the joystick, the instructions,
 // the covered percentage and the result screen with its buttons.
 #include "app/scenes/exit_button.h"
+#include "app/scenes/back_key_button.h"
+#include "app/scenes/input_hint.h"
+#include "app/scenes/panel_kit.h"
+#include "app/scenes/sound_panel.h"
+
 #include <functional>
 #include <string>
 
@@ -59,6 +64,10 @@ void buildJoystick(InterfaceParts& ui, GameObject& root) {
     auto& joystick = stick.addComponent<engine::FixedJoystick>();
     joystick.handle = knob.getComponent<engine::RectTransform>();
     joystick.handleRange = 0.7f;
+    // Keys and a gamepad's stick steer the aim and leave it where they let go; a press on the
+    // canvas aims there (the aiming gives the joystick the canvas's place on the screen).
+    joystick.steering = engine::FixedJoystick::Steering::Hold;
+    joystick.holdSpeed = 3.0f;  // across the canvas in about half a second
     ui.joystickObject = &stick;
     ui.joystick = &joystick;
 }
@@ -82,7 +91,12 @@ void buildInstructions(InterfaceParts& ui, GameObject& root) {
     build::image(banner, art::wholeSprite(art::roundedRect(128, 26, 12.0f)),
                  Color(0.11f, 0.13f, 0.25f, 0.82f));
     GameObject& words = build::uiObject("Words", banner, build::stretched());
-    build::label(words, "Touch the joystick and drag to aim\nPaint the whole canvas!", 30, Color::white());
+    auto& hint = words.addComponent<InputHint>();
+    hint.label = &build::label(words, "Touch the joystick and drag to aim\nPaint the whole canvas!", 30, Color::white());
+    hint.texts = {"Touch the joystick and drag to aim\nPaint the whole canvas!",
+                  "Click the canvas to start, drag to aim\nPaint the whole canvas!",
+                  "Press Space to start, arrow keys to aim\nPaint the whole canvas!",
+                  "Press A to start, left stick to aim\nPaint the whole canvas!"};
     ui.instructionsImage = &banner;
 
     // The hand's fingertip (near the top middle of its picture) rests on the joystick's centre.
@@ -228,6 +242,21 @@ engine::Text& buildPercentage(GameObject& root) {
     return text;
 }
 
+// Resume, Sound, Retry and Home over the frozen level.
+void buildPausePanel(InterfaceParts& ui, GameObject& root) {
+    const panel::Modal pause = panel::modal("PausePanel", root, "Paused", {520, 680});
+    GameObject& card = *pause.card;
+    ui.resumeButton = &panel::textButton("ResumeButton", card, {0, 130}, {380, 96}, "Resume", Color(0.25f, 0.72f, 0.42f));
+    engine::Button& sound =
+        panel::textButton("SoundButton", card, {0, 15}, {380, 96}, "Sound", Color(0.55f, 0.42f, 0.85f));
+    ui.pauseRetryButton =
+        &panel::textButton("RetryButton", card, {0, -100}, {380, 96}, "Retry", Color(0.97f, 0.6f, 0.25f));
+    ui.pauseHomeButton = &panel::textButton("HomeButton", card, {0, -215}, {380, 96}, "Home", Color(0.3f, 0.55f, 0.95f));
+    ui.pausePanel = pause.root;
+    // Over the pause panel; Escape closes it before it resumes the level.
+    addSoundPanel(root, &sound);
+}
+
 }  // namespace
 
 InterfaceParts buildInterface() {
@@ -246,7 +275,10 @@ InterfaceParts buildInterface() {
     buildResultScreen(ui, root);
     ui.percentCovered = &buildPercentage(root);
     // The way back to the menu, in the top-left corner.
-    addExitButton(root);
+    GameObject& exit = addExitButton(root);
+    ui.exitBackKey = exit.getComponent<BackKeyButton>();
+    // Last, so it covers everything else of the level.
+    buildPausePanel(ui, root);
     return ui;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object_template.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/fixed_joystick.h"
 #include "engine/ui/text.h"
 #include "gameplay/mask_texture.h"
@@ -75,6 +76,12 @@ struct InterfaceParts {
     engine::GameObject* resultButton = nullptr;
     engine::GameObject* nextSongButton = nullptr;
     engine::GameObject* nextSongLabel = nullptr;
+    // The pause panel (a desktop addition) and the exit button's back key it takes Escape from.
+    engine::GameObject* pausePanel = nullptr;
+    engine::Button* resumeButton = nullptr;
+    engine::Button* pauseRetryButton = nullptr;
+    engine::Button* pauseHomeButton = nullptr;
+    engine::Behaviour* exitBackKey = nullptr;
 };
 
 struct Templates {

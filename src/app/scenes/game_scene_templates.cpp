@@ -103,7 +103,9 @@ engine::ObjectTemplate birdTemplate(const std::string& name, float direction, co
     return {
         name, [=]() -> GameObject& {
             const float startX = -direction * layout::kCloudStartX;
-            GameObject& root = build::object(name, nullptr, {{startX, 0, layout::kCloudZ}});
+            GameObject& root = build::object(
+                name, nullptr,
+                {{startX, 0, layout::kCloudZ}, {0, 0, 0}, {layout::kCloudScale, layout::kCloudScale, 1.0f}});
 
             // Every cloud paints a copy of its own, so a new cloud comes in clean.
             GameObject& sprite = build::object("CloudSprite", &root);

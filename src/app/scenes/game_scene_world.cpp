@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "gameplay/assets/main_camera.h"
+#include "gameplay/assets/sound_settings.h"
 #include "gameplay/chibiman.h"
 #include "gameplay/paint_ball.h"
 
@@ -168,7 +169,8 @@ void buildEasel(WorldParts& w, const SceneArt& art) {
     w.drawingSurface = &surface;
 
     // The painting shows only where the mask is covered; same place and size as the canvas.
-    GameObject& painting = build::object("Painting", nullptr, {c});
+    GameObject& painting =
+        build::object("Painting", nullptr, {c, {0, 0, 0}, {layout::kCanvasScale, layout::kCanvasScale, 1.0f}});
     painting.addComponent<engine::SpriteRenderer>().maskInteraction =
         engine::SpriteMaskInteraction::VisibleInsideMask;
     w.mainImage = &painting;
@@ -236,7 +238,9 @@ void buildCannon(WorldParts& w, const SceneArt& art) {
     }
 
     // The barrel turns about its pivot; the recoil moves its parts back along the bore.
-    GameObject& barrel = build::object("CannonBarrel", nullptr, {layout::kBarrelPivot});
+    // At rest it points up at the canvas's centre.
+    GameObject& barrel =
+        build::object("CannonBarrel", nullptr, {layout::kBarrelPivot, {-layout::kBarrelRestPitch, 0, 0}});
     GameObject& recoil = build::object("Recoil", &barrel);
     build::mesh("Tube", &recoil, PrimitiveShape::Cylinder, kCannonBlue,
                 {{0, 0, 0}, {90.0f, 0, 0}, {0.75f, 1.5f, 0.75f}});
@@ -392,6 +396,7 @@ void buildConfetti(WorldParts& w, const SceneArt& art) {
 GameObject* soundObject(const std::string& name, const std::string& clip) {
     GameObject& o = build::object(name, nullptr);
     auto& source = o.addComponent<engine::AudioSource>();
+    o.addComponent<SoundChannel>().kind = SoundKind::Effects;
     source.clip = engine::AudioModule::loadClip("Audio/" + clip);
     source.playOnAwake = true;
     o.setActive(false);
@@ -401,6 +406,7 @@ GameObject* soundObject(const std::string& name, const std::string& clip) {
 void buildSounds(WorldParts& w) {
     GameObject& music = build::object("Music", nullptr);
     auto& source = music.addComponent<engine::AudioSource>();
+    music.addComponent<SoundChannel>().kind = SoundKind::Music;
     source.playOnAwake = false;
     w.music = &source;
     w.successSound = soundObject("SuccessSound", "success");

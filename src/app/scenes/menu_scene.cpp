@@ -5,6 +5,10 @@
 #include "app/import/drop_folder_importer.h"
 #include "app/scenes/drop_import_status.h"
 #include "app/scenes/front_end_scenes.h"
+#include "app/scenes/list_position_memory.h"
+#include "app/scenes/panel_kit.h"
+#include "app/scenes/scene_art.h"
+#include "app/scenes/sound_panel.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/song_card_decor.h"
 #include "app/scenes/ui_art.h"
@@ -13,6 +17,7 @@
 #include "engine/core/application.h"
 #include "engine/core/object_template.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_list.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
@@ -20,6 +25,8 @@
 #include "frontend/catalog/debug_flags.h"
 #include "frontend/catalog/song_button.h"
 #include "frontend/catalog/songs_list.h"
+#include "frontend/menu_quit_prompt.h"
+#include "gameplay/assets/sound_settings.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +40,7 @@ using engine::GameObject;
 using engine::Vec2;
 
 constexpr Vec2 kCardSize{660, 176};
+constexpr float kCardSpacing = 14;
 constexpr float kHeaderHeight = 262;
 constexpr float kPanelHeight = 350;
 constexpr float kMusicVolume = 0.8f;
@@ -152,11 +160,54 @@ engine::RectTransform& addSongList(GameObject& canvas, float bottom) {
     GameObject& content = ui::object("Content", viewport, ui::topStrip(0, 0));
     auto& grid = content.addComponent<engine::GridLayoutGroup>();
     grid.cellSize = kCardSize;
-    grid.spacing = {0, 14};
+    grid.spacing = {0, kCardSpacing};
     grid.padding = {0, 0, 10, 40};
     auto* rect = content.getComponent<engine::RectTransform>();
     scroll.content = rect;
+    // One notch of a mouse wheel moves the list by one card.
+    scroll.scrollSensitivity = kCardSize.y + kCardSpacing;
+    // Arrow keys, WASD or a d-pad move a visible focus along the cards; Enter or A picks.
+    auto& focus = viewport.addComponent<engine::FocusList>();
+    focus.container = rect;
+    focus.scroll = &scroll;
+    auto& marker = ui::image("FocusMarker", canvas, ui::stretched(),
+                             art::wholeSprite(art::roundedOutline(72, 10.0f, 5.0f)), art::kYellow);
+    marker.gameObject().setActive(false);
+    focus.marker = &marker.gameObject();
+    // Back from a level, the list shows the songs it showed.
+    viewport.addComponent<ListPositionMemory>().content = rect;
     return *rect;
+}
+
+// Back (Escape, a gamepad's B) asks whether to quit. The prompt reads the keys while its panel
+// is hidden, so it lives on an object of its own that stays on.
+void addQuitPrompt(GameObject& canvas, engine::FocusList* list) {
+    const panel::Modal ask = panel::modal("QuitPanel", canvas, "Quit the game?", {560, 380});
+    auto& prompt = GameObject::create("QuitPrompt").addComponent<MenuQuitPrompt>();
+    prompt.panel = ask.root;
+    prompt.quitButton = &panel::textButton("QuitButton", *ask.card, {-120, -70}, {210, 96}, "Quit", art::kCoral);
+    prompt.stayButton = &panel::textButton("StayButton", *ask.card, {120, -70}, {210, 96}, "Stay", art::kGreen);
+    prompt.list = list;
+}
+
+// The sound settings, from a key in the top-right corner.
+void addSoundButton(GameObject& canvas) {
+    auto& key = ui::image("SoundButton", canvas, ui::at({1, 1}, {-64, -30}, {112, 46}),
+                          art::wholeSprite(art::roundedRect(96, 40, 18.0f)), Color(1, 1, 1, 0.3f));
+    key.raycastTarget = true;
+    ui::label("SoundLabel", key.gameObject(), ui::stretched(), "Sound", 22, Color::white(),
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    addSoundPanel(canvas, &key.gameObject().addComponent<engine::Button>());
+}
+
+// The note shown for a moment over the bottom of the list.
+GameObject& addNotice(GameObject& canvas, engine::Text*& text) {
+    auto& box = ui::image("Notice", canvas, ui::at({0.5f, 0}, {0, 150}, {620, 130}),
+                          art::wholeSprite(art::roundedRect(128, 40, 18.0f)), Color(0.11f, 0.13f, 0.25f, 0.94f));
+    text = &ui::label("NoticeText", box.gameObject(), ui::stretched(16, 16, 8, 8), "", 27, Color::white(),
+                      engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
+    box.gameObject().setActive(false);
+    return box.gameObject();
 }
 
 struct SelectionPanel {
@@ -223,6 +274,7 @@ void buildMenu(engine::Engine& engine) {
     music.playOnAwake = false;
     music.setLoop(true);
     music.setVolume(kMusicVolume);
+    menuObject.addComponent<SoundChannel>().kind = SoundKind::Music;
     auto& menu = menuObject.addComponent<MenuScene>();
     menu.fadeAnimator = &fade;
     menu.musicSource = &music;
@@ -234,6 +286,11 @@ void buildMenu(engine::Engine& engine) {
     menu.next = panel.next;
     menu.label = panel.label;
     menu.panel = panel.panel;
+    engine::Text* noticeText = nullptr;
+    menu.notice = &addNotice(canvas, noticeText);
+    menu.noticeText = noticeText;
+    addSoundButton(canvas);
+    addQuitPrompt(canvas, content.transform().parent()->gameObject().getComponent<engine::FocusList>());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void AudioSource::play() {
     Mixer* m = mixer();
     if (!m || !clip) return;
     m->stop(voice_);
-    voice_ = m->play(clip, volume_, loop_);
+    voice_ = m->play(clip, volume_ * gain_, loop_);
     if (pendingTime_ > 0.0f) m->setPositionSeconds(voice_, pendingTime_);
     pendingTime_ = 0.0f;
 }
@@ -56,7 +56,7 @@ void AudioSource::setTime(float seconds) {
 
 void AudioSource::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (Mixer* m = mixer()) m->setVolume(voice_, volume_);
+    if (Mixer* m = mixer()) m->setVolume(voice_, volume_ * gain_);
 }
 
 void AudioSource::setLoop(bool loop) {
@@ -74,6 +74,13 @@ void AudioSource::onDisable() {
 
 void AudioSource::onDestroy() {
     stop();
+}
+
+void AudioSource::setGain(float gain) {
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    if (gain == gain_) return;
+    gain_ = gain;
+    if (Mixer* m = mixer()) m->setVolume(voice_, volume_ * gain_);
 }
 
 }  // namespace engine

@@ -26,6 +26,10 @@ public:
     void setTime(float seconds);
     float volume() const { return volume_; }
     void setVolume(float volume);
+    // A second factor the mixer applies on top of the volume (a player's sound settings), so
+    // fades and other volume changes keep their own values. 1 by default.
+    float gain() const { return gain_; }
+    void setGain(float gain);
     bool loop() const { return loop_; }
     void setLoop(bool loop);
 
@@ -37,6 +41,7 @@ private:
     Mixer* mixer() const;
     VoiceId voice_;
     float volume_ = 1.0f;
+    float gain_ = 1.0f;
     bool loop_ = false;
     float pendingTime_ = 0.0f;
 };

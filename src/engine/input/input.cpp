@@ -52,6 +52,21 @@ bool Input::anyKey() {
     return m && m->anyKey();
 }
 
+bool Input::getActionDown(InputAction action) {
+    const InputModule* m = module();
+    return m && m->actionDown(action);
+}
+
+bool Input::useActionDown(InputAction action) {
+    InputModule* m = module();
+    return m && m->useActionDown(action);
+}
+
+bool Input::useKeyDown(KeyCode key) {
+    InputModule* m = module();
+    return m && m->useKeyDown(key);
+}
+
 float Input::getAxis(Axis axis) {
     const InputModule* m = module();
     return m ? m->axis(axis) : 0.0f;

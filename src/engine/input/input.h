@@ -22,6 +22,11 @@ public:
     static bool getKeyDown(KeyCode key);
     static bool getKeyUp(KeyCode key);
     static bool anyKey();
+    // Actions (InputAction): whichever key or button means it. The use forms take the press,
+    // so a later reader in the same frame no longer sees it.
+    static bool getActionDown(InputAction action);
+    static bool useActionDown(InputAction action);
+    static bool useKeyDown(KeyCode key);
     static float getAxis(Axis axis);
     static float getAxisRaw(Axis axis);
     static Vec2 mousePosition();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace engine {
 namespace {
@@ -9,6 +10,26 @@ namespace {
 float moveTowards(float value, float target, float maxStep) {
     if (std::fabs(target - value) <= maxStep) return target;
     return value + (target > value ? maxStep : -maxStep);
+}
+
+std::span<const KeyCode> keysOf(InputAction action) {
+    static constexpr KeyCode kSubmit[] = {KeyCode::Space, KeyCode::Return, KeyCode::GamepadA};
+    static constexpr KeyCode kBack[] = {KeyCode::Escape, KeyCode::GamepadB, KeyCode::GamepadBack};
+    static constexpr KeyCode kPause[] = {KeyCode::P, KeyCode::Escape, KeyCode::GamepadStart};
+    static constexpr KeyCode kUp[] = {KeyCode::UpArrow, KeyCode::W, KeyCode::GamepadDpadUp};
+    static constexpr KeyCode kDown[] = {KeyCode::DownArrow, KeyCode::S, KeyCode::GamepadDpadDown};
+    static constexpr KeyCode kLeft[] = {KeyCode::LeftArrow, KeyCode::A, KeyCode::GamepadDpadLeft};
+    static constexpr KeyCode kRight[] = {KeyCode::RightArrow, KeyCode::D, KeyCode::GamepadDpadRight};
+    switch (action) {
+        case InputAction::Submit: return kSubmit;
+        case InputAction::Back: return kBack;
+        case InputAction::Pause: return kPause;
+        case InputAction::Up: return kUp;
+        case InputAction::Down: return kDown;
+        case InputAction::Left: return kLeft;
+        case InputAction::Right: return kRight;
+    }
+    return {};
 }
 
 Vec2 applyDeadZone(Vec2 v, float deadZone) {
@@ -35,6 +56,7 @@ void InputModule::advanceFrame() {
     }
     down_.fill(false);
     up_.fill(false);
+    used_.fill(false);
 
     // Events apply in arrival order; once one event of a finger (or key) has to wait for the
     // next frame, all later events of that finger wait too, so their order is kept.
@@ -61,6 +83,7 @@ void InputModule::advanceFrame() {
     pending_ = std::move(waiting);
 
     stick_ = applyDeadZone(pendingStick_, kStickDeadZone);
+    if (stick_ != Vec2(0.0f, 0.0f)) lastDevice_ = InputDevice::Gamepad;
     mouse_ = pendingMouse_;
     scroll_ = pendingScroll_;
     pendingScroll_ = {0.0f, 0.0f};
@@ -152,6 +175,7 @@ bool InputModule::applyKeyEvent(const PendingEvent& e) {
 }
 
 void InputModule::pressTouch(int fingerId, Vec2 position) {
+    lastDevice_ = fingerId == 0 && fingerZeroIsMouse_ ? InputDevice::Mouse : InputDevice::Touch;
     pending_.push_back({EventKind::Press, fingerId, position, true});
 }
 
@@ -184,6 +208,7 @@ void InputModule::cancelAllTouches() {
 
 void InputModule::pressKey(KeyCode key) {
     if (key == KeyCode::None || key == KeyCode::Count) return;
+    lastDevice_ = key >= KeyCode::GamepadA ? InputDevice::Gamepad : InputDevice::Keyboard;
     PendingEvent e{EventKind::KeyDown};
     e.key = key;
     pending_.push_back(e);
@@ -194,6 +219,30 @@ void InputModule::releaseKey(KeyCode key) {
     PendingEvent e{EventKind::KeyUp};
     e.key = key;
     pending_.push_back(e);
+}
+
+bool InputModule::useKeyDown(KeyCode key) {
+    if (!keyDown(key)) return false;
+    used_[index(key)] = true;
+    return true;
+}
+
+bool InputModule::actionDown(InputAction a) const {
+    const auto keys = keysOf(a);
+    return std::any_of(keys.begin(), keys.end(), [this](KeyCode k) { return keyDown(k); });
+}
+
+bool InputModule::useActionDown(InputAction a) {
+    if (!actionDown(a)) return false;
+    for (KeyCode k : keysOf(a)) {
+        if (down_[index(k)]) used_[index(k)] = true;
+    }
+    return true;
+}
+
+bool InputModule::action(InputAction a) const {
+    const auto keys = keysOf(a);
+    return std::any_of(keys.begin(), keys.end(), [this](KeyCode k) { return key(k); });
 }
 
 bool InputModule::anyKey() const {

@@ -47,6 +47,12 @@ public:
     // -1..1 on each axis, y up (a backend with y down flips it).
     void setGamepadLeftStick(Vec2 value) { pendingStick_ = value; }
     void setMousePosition(Vec2 position) { pendingMouse_ = position; }
+    // Presses of finger 0 come from a mouse (a window's backend says so); they then count as
+    // the mouse for lastDevice().
+    void setFingerZeroIsMouse(bool mouse) {
+        fingerZeroIsMouse_ = mouse;
+        if (mouse && lastDevice_ == InputDevice::Touch) lastDevice_ = InputDevice::Mouse;
+    }
     void addMouseScroll(Vec2 delta) { pendingScroll_ += delta; }
     // Text typed (UTF-8), as the keyboard layout makes it; read by text fields.
     void addTextInput(std::string_view utf8) { pendingText_ += utf8; }
@@ -66,7 +72,17 @@ public:
     const std::vector<Touch>& touches() const { return captured_ ? noTouches_ : touches_; }
     int touchCount() const { return static_cast<int>(touches().size()); }
     bool key(KeyCode key) const { return !captured_ && held_[index(key)]; }
-    bool keyDown(KeyCode key) const { return !captured_ && down_[index(key)]; }
+    // False once the key's press was used this frame (useKeyDown, useActionDown).
+    bool keyDown(KeyCode key) const { return !captured_ && down_[index(key)] && !used_[index(key)]; }
+    // Whether the key went down this frame and nobody used its press yet; uses it. One press
+    // then does one thing, whichever reader comes first in the frame.
+    bool useKeyDown(KeyCode key);
+    // Any key of the action went down this frame (and was not used).
+    bool actionDown(InputAction action) const;
+    // The same, and uses the press of every key of the action.
+    bool useActionDown(InputAction action);
+    // Any key of the action is held.
+    bool action(InputAction action) const;
     bool keyUp(KeyCode key) const { return !captured_ && up_[index(key)]; }
     bool anyKey() const;
     // Keys (smoothed) plus the stick, clamped to -1..1.
@@ -77,6 +93,8 @@ public:
     Vec2 gamepadLeftStick() const { return captured_ ? Vec2(0.0f, 0.0f) : stick_; }
     Vec2 mousePosition() const { return mouse_; }
     Vec2 mouseScrollDelta() const { return captured_ ? Vec2(0.0f, 0.0f) : scroll_; }
+    // The device of the last press or stick movement (touch until anything else was used).
+    InputDevice lastDevice() const { return lastDevice_; }
 
 private:
     enum class EventKind : std::uint8_t { Press, Move, Release, Cancel, KeyDown, KeyUp };
@@ -105,6 +123,7 @@ private:
     std::array<bool, kKeyCount> held_{};
     std::array<bool, kKeyCount> down_{};
     std::array<bool, kKeyCount> up_{};
+    std::array<bool, kKeyCount> used_{};
     std::array<float, 2> keyAxes_{};
     Vec2 pendingStick_{0.0f, 0.0f};
     Vec2 stick_{0.0f, 0.0f};
@@ -119,6 +138,8 @@ private:
     double lastTapTime_ = -1.0;
     Vec2 lastTapPosition_{0.0f, 0.0f};
     int lastTapCount_ = 0;
+    bool fingerZeroIsMouse_ = false;
+    InputDevice lastDevice_ = InputDevice::Touch;
 };
 
 }  // namespace engine

@@ -77,10 +77,32 @@ enum class KeyCode : std::uint8_t {
     End,
     PageUp,
     PageDown,
+    // A gamepad's buttons, reported as keys so every reader sees one kind of input.
+    GamepadA,
+    GamepadB,
+    GamepadStart,
+    GamepadBack,
+    GamepadDpadUp,
+    GamepadDpadDown,
+    GamepadDpadLeft,
+    GamepadDpadRight,
     Count  // number of codes, not a key
 };
 
 // Horizontal: right is positive (RightArrow, D); Vertical: up is positive (UpArrow, W).
 enum class Axis : std::uint8_t { Horizontal, Vertical };
+
+// What the player means, whichever device said it:
+// Submit: Space, Return, gamepad A (the first touch of a level, pressing the focused button).
+// Back: Escape, gamepad B or Back. Pause: P, Escape, gamepad Start.
+// Up, Down, Left, Right: arrow keys, WASD and the d-pad (moving the focus of a list).
+enum class InputAction : std::uint8_t { Submit, Back, Pause, Up, Down, Left, Right };
+
+}  // namespace engine
+
+namespace engine {
+
+// The kind of device the player used last, for hints that name the right keys or buttons.
+enum class InputDevice : std::uint8_t { Touch, Mouse, Keyboard, Gamepad };
 
 }  // namespace engine

@@ -59,6 +59,8 @@ void Button::refreshTint() {
         g->setStateTint(colors.disabled);
     } else if (isPressed()) {
         g->setStateTint(colors.pressed);
+    } else if (hovered_ || focused_) {
+        g->setStateTint(colors.highlighted);
     } else {
         g->setStateTint(colors.normal);
     }
@@ -66,6 +68,7 @@ void Button::refreshTint() {
 
 void Button::onDisable() {
     cancelPress();
+    hovered_ = false;
     if (Graphic* g = graphic()) g->setStateTint(Color::white());
 }
 

@@ -1,6 +1,7 @@
 // A tappable interface button: a touch that begins on it presses it while held, and releasing
 // that touch over it clicks it (raises onClick). A touch that turns into a drag of a scrolling
-// list around it lets go of the button without a click.
+// list around it lets go of the button without a click. It is tinted while pressed, and while
+// the mouse is over it or it holds the keyboard's focus.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -18,6 +19,8 @@ class RectTransform;
 struct ButtonColors {
     Color normal{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
+    // Under the mouse pointer, or holding the keyboard's focus.
+    Color highlighted{0.8f, 0.87f, 1.0f, 1.0f};
     Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
@@ -35,6 +38,12 @@ public:
     Image* image() const;
     RectTransform& rectTransform() const;
     bool isPressed() const { return pressedBy_ >= 0; }
+    // The mouse pointer is over it (set by the interface module when a mouse is in use).
+    bool isHovered() const { return hovered_; }
+    void setHovered(bool hovered) { hovered_ = hovered; }
+    // It holds the focus of keyboard and gamepad navigation (set by a FocusList).
+    bool isFocused() const { return focused_; }
+    void setFocused(bool focused) { focused_ = focused; }
 
     // Raises onClick now, as a completed tap would (when active and interactable). A listener
     // that throws is logged; the listeners after it miss this click.
@@ -55,6 +64,8 @@ protected:
 
 private:
     int pressedBy_ = -1;
+    bool hovered_ = false;
+    bool focused_ = false;
 };
 
 }  // namespace engine

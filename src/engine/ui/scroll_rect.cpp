@@ -149,6 +149,30 @@ void ScrollRect::scrollWheel(Vec2 delta) {
     velocity_ = {0.0f, 0.0f};
 }
 
+void ScrollRect::scrollToShow(const Rect& screen) {
+    if (!content) return;
+    const Rect view = viewRect().screenRect();
+    Vec2 shift{0.0f, 0.0f};  // screen pixels the content moves
+    if (vertical) {
+        if (screen.yMax() > view.yMax()) {
+            shift.y = view.yMax() - screen.yMax();
+        } else if (screen.y < view.y) {
+            shift.y = view.y - screen.y;
+        }
+    }
+    if (horizontal) {
+        if (screen.xMax() > view.xMax()) {
+            shift.x = view.xMax() - screen.xMax();
+        } else if (screen.x < view.x) {
+            shift.x = view.x - screen.x;
+        }
+    }
+    if (shift == Vec2(0.0f, 0.0f)) return;
+    moveContent(toMoveSpace(shift) - toMoveSpace({0.0f, 0.0f}));
+    moveContent(clampOffset());
+    velocity_ = {0.0f, 0.0f};
+}
+
 void ScrollRect::step(float dt) {
     if (!content) return;
     const Vec2 position = content->anchoredPosition();

@@ -6,6 +6,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/rect.h"
 
 namespace engine {
 
@@ -39,6 +40,9 @@ public:
     void drag(Vec2 screenPoint);
     void endDrag();
     void scrollWheel(Vec2 delta);
+    // Moves the content the least so that `screenRect` (a part of it, in screen pixels) lies
+    // inside the view, as far as the content reaches.
+    void scrollToShow(const Rect& screenRect);
     // Once per frame after the touches: gliding, clamping and the speed of a drag.
     void step(float dt);
 

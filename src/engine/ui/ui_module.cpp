@@ -239,6 +239,13 @@ void UiModule::beginPointer(int fingerId, Vec2 position) {
         joystick->pointerDown(fingerId, position);
         pointer.joystick = joystick;
     }
+    // Only a press on nothing that takes touches (a panel over the canvas keeps its own).
+    if (!hit) {
+        if (FixedJoystick* aim = aimAreaUnder(position)) {
+            aim->aimPointerDown(fingerId, position);
+            pointer.aim = aim;
+        }
+    }
     if (ScrollRect* scroll = findScrollHandler(hit)) {
         scroll->stopMovement();  // a finger on a gliding list holds it
         pointer.scroll = scroll;
@@ -246,8 +253,17 @@ void UiModule::beginPointer(int fingerId, Vec2 position) {
     pointers_[fingerId] = pointer;
 }
 
+FixedJoystick* UiModule::aimAreaUnder(Vec2 screenPoint) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        FixedJoystick* joystick = enabledOn<FixedJoystick>(*it->object);
+        if (joystick && joystick->aimAreaContains(screenPoint)) return joystick;
+    }
+    return nullptr;
+}
+
 void UiModule::movePointer(Pointer& pointer, int fingerId, Vec2 position) {
     if (FixedJoystick* joystick = pointer.joystick.get()) joystick->pointerDrag(fingerId, position);
+    if (FixedJoystick* aim = pointer.aim.get()) aim->aimPointerDrag(fingerId, position);
     ScrollRect* scroll = pointer.scroll.get();
     if (!scroll) return;
     if (!pointer.dragging && glm::length(position - pointer.start) > dragThresholdPixels()) {
@@ -273,6 +289,7 @@ void UiModule::endPointer(Pointer& pointer, int fingerId, Vec2 position, bool ca
         }
     }
     if (FixedJoystick* joystick = pointer.joystick.get()) joystick->pointerUp(fingerId);
+    if (FixedJoystick* aim = pointer.aim.get()) aim->aimPointerUp(fingerId);
     if (ScrollRect* scroll = pointer.scroll.get(); scroll && pointer.dragging) {
         if (!canceled) scroll->drag(position);
         scroll->endDrag();
@@ -291,11 +308,37 @@ void UiModule::stepControls() {
     const InputModule* input = engine_->findModule<InputModule>();
     const Vec2 axes =
         input ? Vec2(input->axis(Axis::Horizontal), input->axis(Axis::Vertical)) : Vec2(0.0f, 0.0f);
+    // A held aim stops where the key is let go (the unsmoothed keys say whether to move), and a
+    // key speeds up as it is held (the smoothed value says how fast): a tap moves it a little.
+    const Vec2 rawAxes =
+        input ? Vec2(input->axisRaw(Axis::Horizontal), input->axisRaw(Axis::Vertical)) : Vec2(0.0f, 0.0f);
+    const auto holdSpeed = [](float raw, float smoothed) {
+        constexpr float kSlowest = 0.25f;
+        if (raw == 0.0f) return 0.0f;
+        const float speed = std::max(std::fabs(smoothed), kSlowest);
+        return raw > 0.0f ? std::min(speed, raw) : -std::min(speed, -raw);
+    };
+    const Vec2 holdAxes{holdSpeed(rawAxes.x, axes.x), holdSpeed(rawAxes.y, axes.y)};
     const float dt = engine_->clock().unscaledDeltaTime();
+    const float gameDt = engine_->clock().deltaTime();
+    // With a mouse in use, the button under the pointer shows it.
+    Button* hovered = nullptr;
+    if (input && input->lastDevice() == InputDevice::Mouse) {
+        FixedJoystick* ignored = nullptr;
+        findPressHandler(raycastNodes(input->mousePosition()), hovered, ignored);
+    }
+    const bool submit = input && input->actionDown(InputAction::Submit);
     for (const Node& node : nodes_) {
         if (ScrollRect* scroll = enabledOn<ScrollRect>(*node.object)) scroll->step(dt);
-        if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) joystick->applyAxes(axes);
-        if (Button* button = enabledOn<Button>(*node.object)) button->refreshTint();
+        if (FixedJoystick* joystick = enabledOn<FixedJoystick>(*node.object)) {
+            const bool held = joystick->steering == FixedJoystick::Steering::Hold;
+            joystick->applyAxes(held ? holdAxes : axes, gameDt);
+            if (submit) joystick->press();
+        }
+        if (Button* button = enabledOn<Button>(*node.object)) {
+            button->setHovered(button == hovered);
+            button->refreshTint();
+        }
     }
 }
 

@@ -69,6 +69,7 @@ private:
     struct Pointer {
         Ref<Button> press;
         Ref<FixedJoystick> joystick;
+        Ref<FixedJoystick> aim;  // a press on a joystick's aim area
         Ref<ScrollRect> scroll;
         Vec2 start{0.0f, 0.0f};
         bool dragging = false;
@@ -87,6 +88,7 @@ private:
     void endPointer(Pointer& pointer, int fingerId, Vec2 position, bool canceled);
     void routeWheel();
     void stepControls();
+    FixedJoystick* aimAreaUnder(Vec2 screenPoint) const;
     void subscribeToDrawing();
 
     Engine* engine_ = nullptr;

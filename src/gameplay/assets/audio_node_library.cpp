@@ -1,4 +1,5 @@
 #include "gameplay/assets/audio_node_library.h"
+#include "gameplay/assets/sound_settings.h"
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
@@ -46,6 +47,8 @@ void AudioNodeLibrary::playNewInstanceOfSoundEffect(SoundEffectId effectId) {
     source.clip = std::move(clip);
     source.playOnAwake = false;
     source.setVolume(sfxVolume * entry->second.Item2());
+    // The player's effects volume and mute (a desktop addition) apply on top.
+    source.setGain(SoundSettings::gainFor(SoundKind::Effects));
     source.play();
     player.startRoutine(removeWhenEnded(&source, &node));
 }

@@ -289,4 +289,68 @@ TEST(InputWithoutModule, ReadsAsNoInput) {
     EXPECT_EQ(Input::getAxis(engine::Axis::Horizontal), 0.0f);
 }
 
+TEST_F(InputTest, ActionsGatherTheirKeysAndButtons) {
+    struct Case {
+        KeyCode key;
+        engine::InputAction action;
+    };
+    const Case cases[] = {
+        {KeyCode::Space, engine::InputAction::Submit},  {KeyCode::Return, engine::InputAction::Submit},
+        {KeyCode::GamepadA, engine::InputAction::Submit}, {KeyCode::Escape, engine::InputAction::Back},
+        {KeyCode::GamepadB, engine::InputAction::Back},   {KeyCode::GamepadBack, engine::InputAction::Back},
+        {KeyCode::P, engine::InputAction::Pause},         {KeyCode::Escape, engine::InputAction::Pause},
+        {KeyCode::GamepadStart, engine::InputAction::Pause}, {KeyCode::GamepadDpadUp, engine::InputAction::Up},
+        {KeyCode::S, engine::InputAction::Down},          {KeyCode::LeftArrow, engine::InputAction::Left},
+        {KeyCode::GamepadDpadRight, engine::InputAction::Right},
+    };
+    for (const Case& c : cases) {
+        input->pressKey(c.key);
+        frames(1);
+        EXPECT_TRUE(Input::getActionDown(c.action)) << static_cast<int>(c.key);
+        frames(1);
+        EXPECT_FALSE(Input::getActionDown(c.action)) << "down only in the first frame";
+        input->releaseKey(c.key);
+        frames(1);
+    }
+    input->pressKey(KeyCode::Space);
+    frames(1);
+    EXPECT_FALSE(Input::getActionDown(engine::InputAction::Back)) << "Space is no back key";
+    input->releaseKey(KeyCode::Space);
+    frames(1);
+}
+
+// One press does one thing: whoever uses it first in the frame takes it from the later readers,
+// through the key and through every action that shares the key.
+TEST_F(InputTest, APressUsedOnceIsGoneForTheRestOfTheFrame) {
+    input->pressKey(KeyCode::Escape);
+    frames(1);
+    EXPECT_TRUE(Input::useActionDown(engine::InputAction::Back));
+    EXPECT_FALSE(Input::useActionDown(engine::InputAction::Back)) << "already used";
+    EXPECT_FALSE(Input::getActionDown(engine::InputAction::Pause)) << "the same key, another action";
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::getKey(KeyCode::Escape)) << "the key is still held";
+    input->releaseKey(KeyCode::Escape);
+    frames(1);
+    input->pressKey(KeyCode::Escape);
+    frames(1);
+    EXPECT_TRUE(Input::useKeyDown(KeyCode::Escape)) << "a new press, a new frame";
+}
+
+TEST_F(InputTest, TheLastDeviceUsedIsKnown) {
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Touch);
+    input->setFingerZeroIsMouse(true);
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Mouse) << "a window starts with the mouse";
+    input->pressKey(KeyCode::RightArrow);
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Keyboard);
+    input->pressKey(KeyCode::GamepadA);
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Gamepad);
+    input->pressTouch(0, {10, 10});
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Mouse);
+    input->pressTouch(3, {10, 10});
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Touch);
+    input->setGamepadLeftStick({0.9f, 0});
+    frames(1);
+    EXPECT_EQ(input->lastDevice(), engine::InputDevice::Gamepad);
+}
+
 }  // namespace

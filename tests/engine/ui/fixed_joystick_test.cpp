@@ -153,6 +153,83 @@ TEST_F(JoystickTest, KeysAndAGamepadStickDriveItWhenNoTouchDoes) {
     expectDeflection(0, 0, "switched off for keys and gamepad");
 }
 
+TEST_F(JoystickTest, HeldSteeringKeepsTheAimWhereTheKeysLeftIt) {
+    build();
+    joystick->steering = FixedJoystick::Steering::Hold;
+    joystick->holdSpeed = 1.0f;
+    input().pressKey(KeyCode::RightArrow);
+    frames(1);
+    input().releaseKey(KeyCode::RightArrow);
+    frames(1);
+    const float tap = joystick->Horizontal();
+    EXPECT_GT(tap, 0.0f) << "a tap moves it";
+    EXPECT_LT(tap, 0.01f) << "a little: a quarter of the speed for one frame";
+    input().pressKey(KeyCode::RightArrow);
+    frames(30);  // half a second: speeding up to the hold speed over the first third
+    const float right = joystick->Horizontal();
+    EXPECT_GT(right - tap, 0.25f) << "a held key speeds up";
+    EXPECT_LT(right - tap, 0.5f) << "to at most the hold speed";
+    input().releaseKey(KeyCode::RightArrow);
+    frames(30);
+    EXPECT_NEAR(joystick->Horizontal(), right, 0.02f) << "stays where the key let go";
+    input().pressKey(KeyCode::UpArrow);
+    input().pressKey(KeyCode::RightArrow);
+    frames(120);
+    const float limit = joystick->holdLimit;
+    expectDeflection(limit, limit, "held at the corner of the square inside the circle");
+    input().releaseKey(KeyCode::UpArrow);
+    input().releaseKey(KeyCode::RightArrow);
+    engine().clock().setTimeScale(0.0f);
+    input().pressKey(KeyCode::LeftArrow);
+    frames(30);
+    expectDeflection(limit, limit, "a paused game does not steer");
+    engine().clock().setTimeScale(1.0f);
+    input().releaseKey(KeyCode::LeftArrow);
+    press(0, centre + Vec2(-150, 0));
+    expectDeflection(-1, 0, "a touch on the joystick takes over");
+    release(0, centre);
+    frames(1);
+    expectDeflection(0, 0, "and its release leaves it at rest");
+}
+
+TEST_F(JoystickTest, APressOnItsAimAreaPointsAtThePressedPlace) {
+    build();
+    joystick->steering = FixedJoystick::Steering::Hold;
+    joystick->setAimArea({160, 600, 400, 300}, 0.7f);  // centre (360, 750)
+    struct Case {
+        Vec2 at;
+        float h;
+        float v;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{360, 750}, 0, 0, "the centre"},
+        {{560, 750}, 0.7f, 0, "the right edge: full deflection"},
+        {{260, 675}, -0.35f, -0.35f, "half way to the lower-left corner"},
+    };
+    for (const Case& c : cases) {
+        press(0, c.at);
+        EXPECT_TRUE(joystick->pressedThisFrame()) << c.what;
+        expectDeflection(c.h, c.v, c.what);
+        release(0, c.at);
+        frames(1);
+        expectDeflection(c.h, c.v, "the aim stays after the release");
+    }
+    press(0, {360, 750});
+    move(0, {760, 750});
+    expectDeflection(0.7f, 0, "a drag beyond the area is held at its edge");
+    release(0, {760, 750});
+    press(0, {360, 1200});
+    EXPECT_FALSE(joystick->pressedThisFrame()) << "outside the area and the joystick";
+    expectDeflection(0.7f, 0, "nothing changed");
+    release(0, {360, 1200});
+    input().pressKey(KeyCode::Return);
+    frames(1);
+    EXPECT_TRUE(joystick->pressedThisFrame()) << "Submit presses the joystick too";
+    frames(1);
+    EXPECT_FALSE(joystick->pressedThisFrame()) << "for one frame";
+}
+
 // The level's rule for leaving the instructions: exactly one touch, in its first frame, that
 // lies inside the joystick's rectangle.
 class FirstTouchWatcher final : public engine::Behaviour {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_module.h"
 #include "engine/backend/sdl/sdl_text.h"
+#include "engine/core/letterbox.h"
 #include "engine/core/log.h"
 #include "engine/input/input_module.h"
 #include "engine/render/render_module.h"
@@ -48,6 +49,20 @@ KeyCode keyFrom(SDL_Keycode k) {
         case SDLK_RCTRL: return KeyCode::RightControl;
         case SDLK_LALT: return KeyCode::LeftAlt;
         case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+KeyCode padButtonFrom(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::GamepadB;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::GamepadBack;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::GamepadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::GamepadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::GamepadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::GamepadDpadRight;
         default: return KeyCode::None;
     }
 }
@@ -151,8 +166,16 @@ struct Backend::Impl {
     SDL_AudioDeviceID audio = 0;
     AudioTarget audioTarget;
     SDL_GameController* pad = nullptr;
+    // The frame's size: the portrait box inside the window's drawable pixels.
     int width = 0;
     int height = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    Letterbox box;
+    // Windowed size in screen points, kept while fullscreen so it can be remembered.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+    bool fullscreen = false;
     std::shared_ptr<RenderTarget> target;
     bool swapRedBlue = false;  // the texture stores blue in the low byte
     std::unique_ptr<TextRenderer> text;
@@ -171,6 +194,8 @@ struct Backend::Impl {
     bool open(const WindowOptions& options);
     void resize();
     void close();
+    void toggleFullscreen();
+    void fillBars();
     Vec2 windowToScreen(int x, int y) const;
     bool ready() const { return target && (texture || surface); }
     // The window's surface takes the frame's rows as they are (at most a red-blue swap), so the
@@ -195,8 +220,13 @@ bool Backend::Impl::open(const WindowOptions& options) {
         error = SDL_GetError();
         return false;
     }
+    windowedWidth = options.width;
+    windowedHeight = options.height;
+    fullscreen = options.fullscreen;
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              options.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window) {
         error = SDL_GetError();
         return false;
@@ -229,6 +259,7 @@ bool Backend::Impl::open(const WindowOptions& options) {
         pacedFrameSeconds = 1.0 / (known ? mode.refresh_rate : 60);
     }
     resize();
+    if (auto* input = engine.findModule<InputModule>()) input->setFingerZeroIsMouse(true);
     text = std::make_unique<TextRenderer>(options.fontFile);
     if (auto* ui = engine.findModule<UiModule>()) {
         TextRenderer* t = text.get();
@@ -279,9 +310,17 @@ void Backend::Impl::resize() {
         }
     }
     wholeFrameDue = true;
-    if (w <= 0 || h <= 0 || (w == width && h == height && target)) return;
-    width = w;
-    height = h;
+    if (!fullscreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0)
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    if (w <= 0 || h <= 0 || (w == drawableWidth && h == drawableHeight && target)) return;
+    drawableWidth = w;
+    drawableHeight = h;
+    // The game stays in portrait: the frame is the box, the rest of the window its bars.
+    box = fitPortrait(w, h);
+    width = box.width;
+    height = box.height;
+    w = box.width;
+    h = box.height;
     if (renderer) {
         if (texture) SDL_DestroyTexture(texture);
         const Uint32 format = presentFormat(window, renderer);
@@ -333,9 +372,36 @@ Vec2 Backend::Impl::windowToScreen(int x, int y) const {
     int ww = 1;
     int wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, ww));
-    const float sy = static_cast<float>(height) / static_cast<float>(std::max(1, wh));
-    return {static_cast<float>(x) * sx, static_cast<float>(height) - static_cast<float>(y) * sy};
+    const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(1, wh));
+    return box.windowToScreen({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+}
+
+void Backend::Impl::toggleFullscreen() {
+    if (!fullscreen) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    fullscreen = !fullscreen;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(concat("Fullscreen could not be switched: ", SDL_GetError()));
+        fullscreen = !fullscreen;
+    }
+    // Back in a window, the size it had before (not every window manager restores it).
+    if (!fullscreen && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    resize();
+}
+
+// The bars beside (or above and below) the play area, in the window's surface.
+void Backend::Impl::fillBars() {
+    if (!surface) return;
+    const Uint32 colour = SDL_MapRGB(surface->format, 18, 16, 34);
+    const SDL_Rect bars[] = {
+        {0, 0, drawableWidth, box.y},
+        {0, box.y + box.height, drawableWidth, drawableHeight - box.y - box.height},
+        {0, box.y, box.x, box.height},
+        {box.x + box.width, box.y, drawableWidth - box.x - box.width, box.height},
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, colour);
+    }
 }
 
 void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
@@ -376,7 +442,8 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (!input) break;
-            const Vec2 p(ev.tfinger.x * static_cast<float>(width), (1.0f - ev.tfinger.y) * static_cast<float>(height));
+            const Vec2 p = box.windowToScreen(
+                {ev.tfinger.x * static_cast<float>(drawableWidth), ev.tfinger.y * static_cast<float>(drawableHeight)});
             if (ev.type == SDL_FINGERDOWN) {
                 fingers[ev.tfinger.fingerId] = nextFinger++;
                 input->pressTouch(fingers[ev.tfinger.fingerId], p);
@@ -392,6 +459,12 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // F11 and Alt+Enter switch fullscreen; the key does nothing else.
+            if (ev.key.keysym.sym == SDLK_F11 ||
+                (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT) != 0)) {
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) toggleFullscreen();
+                break;
+            }
             if (input && !ev.key.repeat) {
                 const KeyCode k = keyFrom(ev.key.keysym.sym);
                 if (k != KeyCode::None) {
@@ -415,11 +488,11 @@ void Backend::Impl::handle(const SDL_Event& ev, bool& running) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (input && ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+            if (const KeyCode k = padButtonFrom(ev.cbutton.button); input && k != KeyCode::None) {
                 if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
-                    input->pressKey(KeyCode::Escape);
+                    input->pressKey(k);
                 } else {
-                    input->releaseKey(KeyCode::Escape);
+                    input->releaseKey(k);
                 }
             }
             break;
@@ -437,6 +510,10 @@ Backend::~Backend() { impl_->close(); }
 bool Backend::ok() const { return impl_->ok; }
 const std::string& Backend::error() const { return impl_->error; }
 const std::vector<Backend::FrameTime>& Backend::frameTimes() const { return impl_->frameTimes; }
+
+Backend::WindowState Backend::windowState() const {
+    return {impl_->windowedWidth, impl_->windowedHeight, impl_->fullscreen};
+}
 
 bool Backend::pumpEvents() {
     bool running = true;
@@ -477,13 +554,17 @@ void Backend::Impl::showInTexture(const std::vector<std::uint32_t>& frame, const
         copyArea(frame.data(), width, area, static_cast<std::uint8_t*>(pixels), pitch, swapRedBlue);
         SDL_UnlockTexture(texture);
     }
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderDrawColor(renderer, 18, 16, 34, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect where{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer, texture, nullptr, &where);
     SDL_RenderPresent(renderer);
 }
 
+// A frame pixel's place in the window's surface (x from the left, `top` rows from the frame's top).
 std::uint8_t* Backend::Impl::surfaceAt(int x, int top) const {
-    return static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
-           static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
+    return static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top + box.y) * surface->pitch +
+           static_cast<std::ptrdiff_t>(x + box.x) * surface->format->BytesPerPixel;
 }
 
 bool Backend::Impl::surfaceHasFrameLayout() const {
@@ -499,6 +580,8 @@ bool Backend::Impl::surfaceTakesRows() const {
 void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const std::vector<RectInt>& areas,
                                   bool copied) {
     if (areas.empty()) return;
+    const bool whole = areas.size() == 1 && areas[0].width == width && areas[0].height == height;
+    if (whole) fillBars();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (copied) {
         // The drawing threads put the areas into the surface already.
@@ -519,7 +602,12 @@ void Backend::Impl::showInSurface(const std::vector<std::uint32_t>& frame, const
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> rects;
     rects.reserve(areas.size());
-    for (const RectInt& area : areas) rects.push_back({area.x, height - area.yMax(), area.width, area.height});
+    if (whole) {
+        rects.push_back({0, 0, drawableWidth, drawableHeight});
+    } else {
+        for (const RectInt& area : areas)
+            rects.push_back({area.x + box.x, height - area.yMax() + box.y, area.width, area.height});
+    }
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 

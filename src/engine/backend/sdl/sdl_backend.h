@@ -1,8 +1,10 @@
-// The window backend on SDL2: a portrait, resizable, high-density window that shows the engine's
-// frame (the software-drawn scene plus the interface layer, text through SDL_ttf), an audio device
-// that mixes every playing source (playback positions follow the samples played, less the
+// The window backend on SDL2: a resizable, high-density window (F11 or Alt+Enter for fullscreen)
+// that keeps the game in portrait, letter-boxed or pillar-boxed inside any window shape, and
+// shows the engine's frame (the software-drawn scene plus the interface layer, text through
+// SDL_ttf) in that box; an audio device that mixes every playing source (playback positions follow the samples played, less the
 // device latency), and input: mouse and touch screens become touches; arrow keys, WASD and a
-// gamepad's left stick move the joystick axes; Escape and a gamepad's back button become Escape.
+// gamepad's left stick move the joystick axes; a gamepad's buttons (A, B, Start, Back, d-pad)
+// become keys of their own, which the input's actions read with the keyboard's.
 //
 // Pair with engine::headless::addStandardModules for the rest of the engine. SDL stays inside
 // this folder: callers see only this header.
@@ -24,6 +26,7 @@ struct WindowOptions {
     int width = 540;  // window size in screen points; the drawable may be larger on dense screens
     int height = 960;
     bool vsync = true;
+    bool fullscreen = false;  // fullscreen on the desktop's display (F11 and Alt+Enter switch)
     std::filesystem::path fontFile;  // TrueType font for interface text
 };
 
@@ -47,6 +50,15 @@ public:
     // Runs frames with the real clock until the window closes or `keepRunning` says no.
     // `afterFrame` (optional) runs after each presented frame.
     void run(const std::function<bool()>& keepRunning = {}, const std::function<void()>& afterFrame = {});
+    // The window's size in screen points when not fullscreen, and whether it is fullscreen now,
+    // so a caller can remember them for the next start.
+    struct WindowState {
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+    };
+    WindowState windowState() const;
+
     // Writes what the window shows now as PNG.
     bool saveWindowScreenshot(const std::filesystem::path& path);
 
