@@ -144,6 +144,27 @@ public:
 
     bool persistent() const { return persistent_; }
 
+    // Copies the values of `seed`'s settings table row by row. A page copy would also take the
+    // file's header, and a header that marks the file read-only would make this copy read-only too.
+    bool copyRowsFrom(sqlite3* seed) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(seed, "SELECT key, kind, value FROM settings", -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return false;
+        }
+        Statement rows(raw);
+        bool copied = true;
+        int rc;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+            Use use(put_.get());
+            sqlite3_bind_value(use.get(), 1, sqlite3_column_value(rows.get(), 0));
+            sqlite3_bind_value(use.get(), 2, sqlite3_column_value(rows.get(), 1));
+            sqlite3_bind_value(use.get(), 3, sqlite3_column_value(rows.get(), 2));
+            copied = sqlite3_step(use.get()) == SQLITE_DONE && copied;
+        }
+        return copied && rc == SQLITE_DONE;
+    }
+
     // Writes a compact, consistent copy of the whole store to `target`, replacing it only once
     // the copy is complete and on disk.
     bool copyTo(const std::filesystem::path& target, std::string& why) {
@@ -471,8 +492,8 @@ void SettingsStore::openInMemory(const std::string& why) {
     OpenStatus status = OpenStatus::Ok;
     std::string memoryWhy;
     ReadHandle readable(path_);
-    db_ = Database::open(":memory:", status, memoryWhy, readable.db);
-    if (readable.db && db_) {
+    db_ = Database::open(":memory:", status, memoryWhy);
+    if (readable.db && db_ && db_->copyRowsFrom(readable.db)) {
         Log::error(concat("Stored settings: cannot write ", path_.string(), " (", why,
                           "); its values are read into memory, and progress will not be saved this run"));
         return;

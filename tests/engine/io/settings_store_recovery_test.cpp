@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,32 @@ TEST_F(SettingsRecoveryTest, AStoreThatCannotBeWrittenIsStillRead) {
     SettingsStore after(dir.path());
     expectProgress(after, "the file is left as it was");
     EXPECT_FALSE(after.hasKey("NEW"));
+}
+
+TEST_F(SettingsRecoveryTest, AFileWhoseHeaderForbidsWritingIsReadAndTheRunKeepsItsWrites) {
+    makeProgress();
+    {
+        SettingsStore checkpoint(dir.path());  // folds the write-ahead log into the file
+    }
+    std::error_code ec;
+    fs::remove(dir.path() / "settings.db-wal", ec);
+    fs::remove(dir.path() / "settings.db-shm", ec);
+    // A write version above 2 in the file's header (byte 18, with a rollback-journal read
+    // version) tells the database library to open the file for reading only; a copy of its pages
+    // would be read-only as well.
+    {
+        std::fstream f(file(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put(static_cast<char>(0x7a));
+        f.put(static_cast<char>(0x01));
+    }
+    SettingsStore s(dir.path());
+    EXPECT_FALSE(s.isPersistent());
+    expectProgress(s, "read from the file");
+    EXPECT_TRUE(s.setInt("NEW", 5)) << "the run goes on in memory";
+    EXPECT_EQ(s.getInt("NEW"), 5);
+    EXPECT_TRUE(s.setString("SONG", "OdeToJoy_Beethoven_30s"));
+    EXPECT_EQ(s.getString("SONG"), "OdeToJoy_Beethoven_30s");
 }
 
 TEST_F(SettingsRecoveryTest, AReadOnlyFolderIsStillRead) {
