@@ -24,6 +24,10 @@ using Reply = HttpTestServer::Reply;
 
 class ResourceLoaderHttpTest : public sctest::EngineTest {
 protected:
+    // The real stall clock would let a pause of a loaded machine (five seconds without a byte)
+    // count as a stall and add a retry; held still, only the tests that move it see stalls.
+    ResourceLoaderHttpTest() { useManualClock(); }
+
     ResourceLoaderManager& loader() { return ResourceLoaderManager::Instance(); }
     bool framesUntil(const std::function<bool()>& condition) {
         return sctest::framesUntil(engine(), condition);
@@ -42,7 +46,7 @@ protected:
         EXPECT_TRUE(framesUntil([&] { return result->told(); })) << url;
         return *result;
     }
-    // A stall clock that the test moves by hand.
+    // A stall clock that the test moves by hand (clock_).
     void useManualClock() {
         DownloadFileUtil::Instance().SetStallClock([this] { return clock_; });
     }
@@ -131,7 +135,6 @@ TEST_F(ResourceLoaderHttpTest, SlowProgressIsReportedAsItComes) {
 }
 
 TEST_F(ResourceLoaderHttpTest, AServerSlowToAnswerIsWaitedForWhileTimeRemains) {
-    useManualClock();
     server_.route("/late.png", Reply().withBody(sctest::asText(sctest::pngImage(8, 8))).holdingHeaders());
     int checks = 0;
     std::shared_ptr<engine::WebRequest> result;
@@ -171,7 +174,6 @@ TEST_F(ResourceLoaderHttpTest, AStallThatNeverEndsIsGivenUpAfterItsChecksAndTrie
 }
 
 TEST_F(ResourceLoaderHttpTest, AStallThatResumesInTimeFinishesInOneAttempt) {
-    useManualClock();
     const sctest::Bytes png = sctest::pngImage(100, 100);
     server_.route("/pause.png", Reply().withBody(sctest::asText(png)).haltingAt({png.size() / 2}));
     std::shared_ptr<engine::Texture2D> got;
@@ -187,7 +189,6 @@ TEST_F(ResourceLoaderHttpTest, AStallThatResumesInTimeFinishesInOneAttempt) {
 }
 
 TEST_F(ResourceLoaderHttpTest, AStallPastItsSecondsIsRetriedAndThenServed) {
-    useManualClock();
     server_.route("/flaky.png", Reply().withBody(sctest::asText(sctest::pngImage(6, 6))).holdingHeaders());
     std::shared_ptr<engine::Texture2D> got;
     loader().DownLoadTexture(server_.url("/flaky.png"), [&got](auto t) { got = std::move(t); });
