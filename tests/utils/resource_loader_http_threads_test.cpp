@@ -120,7 +120,8 @@ TEST_F(ResourceLoaderHttpTest, NeedRetryTriesWholeRoundsAgainAndSaysSo) {
         return lines;
     };
     bool failed = false;
-    loader().DownLoadTexture(server_.url("/missing.png"), nullptr, [&failed] { failed = true; }, true, 2);
+    loader().DownLoadTexture(
+        server_.url("/missing.png"), nullptr, [&failed] { failed = true; }, true, 2);
     // A round sends its request at once: the first here, each later one in the frame that logs its
     // retry. Before the next frame the request reaches the server and its 404 the worker, so the
     // routine sees the error in its first check after sending, however slowly the machine runs (an
