@@ -1,5 +1,7 @@
 // Runs an engine's frames until a condition holds, for tests that wait on another thread (a
-// download's worker): bounded by real time, never by a guess of how many frames it takes.
+// download's worker): bounded by real time, never by a guess of how many frames it takes. The
+// bound only guards against a hang: a loaded two-core machine under ThreadSanitizer stays far
+// inside it.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -11,7 +13,7 @@
 namespace sctest {
 
 inline bool framesUntil(engine::Engine& engine, const std::function<bool()>& condition,
-                        double seconds = 20.0) {
+                        double seconds = 60.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;

@@ -68,8 +68,9 @@ public:
     // Lets one halt of the path pass (the next one reached, or the one waiting now).
     void release(const std::string& path);
     // Wait, for at most `seconds`, until the condition on the path holds; false if it never did.
-    bool waitForHits(const std::string& path, int count, double seconds = 20.0) const;
-    bool waitForHalted(const std::string& path, int count, double seconds = 20.0) const;
+    // The bound only guards against a hang, far beyond any scheduler's delay.
+    bool waitForHits(const std::string& path, int count, double seconds = 60.0) const;
+    bool waitForHalted(const std::string& path, int count, double seconds = 60.0) const;
 
     // A loopback port on which nothing listens (connections are refused).
     static int closedPort();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <thread>
 #include <utility>
@@ -41,8 +42,14 @@ TEST_F(DoOnMainThreadThreads, ManyProducersLoseNothingRunNothingTwiceAndKeepThei
             ++producersDone;
         });
     }
-    const bool finished = engine().runUntil(
-        [&] { return producersDone.load() == PRODUCERS && DoOnMainThread::QueuedCount() == 0; }, 1000000);
+    // Frames run back to back while the producers queue, until every producer is done and the
+    // queue is empty; the bound only guards against a hang, however the producers are scheduled.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto drained = [&] {
+        return producersDone.load() == PRODUCERS && DoOnMainThread::QueuedCount() == 0;
+    };
+    while (!drained() && std::chrono::steady_clock::now() < giveUp) engine().runFrame();
+    const bool finished = drained();
     for (auto& t : producers) t.join();
     engine().runFrame();  // nothing may be left over
 

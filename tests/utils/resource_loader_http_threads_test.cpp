@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -24,6 +26,10 @@ using Reply = HttpTestServer::Reply;
 
 class ResourceLoaderHttpTest : public sctest::EngineTest {
 protected:
+    // The real stall clock would let a pause of a loaded machine (five seconds without a byte)
+    // count as a stall and add a retry; held still, only the tests that move it see stalls.
+    ResourceLoaderHttpTest() { useManualClock(); }
+
     ResourceLoaderManager& loader() { return ResourceLoaderManager::Instance(); }
     bool framesUntil(const std::function<bool()>& condition) {
         return sctest::framesUntil(engine(), condition);
@@ -42,7 +48,16 @@ protected:
         EXPECT_TRUE(framesUntil([&] { return result->told(); })) << url;
         return *result;
     }
-    // A stall clock that the test moves by hand.
+    // Waits until no transfer runs on the download worker; the bound only guards against a hang.
+    bool workerIdle() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (engine().module<engine::WebRequestModule>().activeTransfers() > 0) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // A stall clock that the test moves by hand (clock_).
     void useManualClock() {
         DownloadFileUtil::Instance().SetStallClock([this] { return clock_; });
     }
@@ -96,16 +111,32 @@ TEST_F(ResourceLoaderHttpTest, FailuresReachTheErrorCallbackAndLeaveNothingKept)
 TEST_F(ResourceLoaderHttpTest, NeedRetryTriesWholeRoundsAgainAndSaysSo) {
     server_.route("/missing.png", Reply().withStatus(404));
     sctest::LogCapture log;
-    const auto got = texture(server_.url("/missing.png"), true, 2);
-    EXPECT_TRUE(got.failed);
+    const auto retries = [&log] {
+        std::vector<std::string> lines;
+        for (const auto& e : log.entries()) {
+            if (e.message.rfind("retry: ", 0) == 0 && e.level == engine::LogLevel::Error)
+                lines.push_back(e.message);
+        }
+        return lines;
+    };
+    bool failed = false;
+    loader().DownLoadTexture(
+        server_.url("/missing.png"), nullptr, [&failed] { failed = true; }, true, 2);
+    // A round sends its request at once: the first here, each later one in the frame that logs its
+    // retry. Before the next frame the request reaches the server and its 404 the worker, so the
+    // routine sees the error in its first check after sending, however slowly the machine runs (an
+    // error that arrives during one of the routine's pauses is tried again within the round).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!failed && std::chrono::steady_clock::now() < giveUp) {
+        const int sent = 1 + static_cast<int>(retries().size());
+        ASSERT_TRUE(server_.waitForHits("/missing.png", sent)) << "round " << sent << " asks the server";
+        ASSERT_TRUE(workerIdle()) << "the answer of round " << sent << " reaches the worker";
+        engine().runFrame();
+    }
+    EXPECT_TRUE(failed);
     EXPECT_EQ(server_.hits("/missing.png"), 3)
         << "an HTTP error ends a round at once; two more rounds follow";
-    std::vector<std::string> retries;
-    for (const auto& e : log.entries()) {
-        if (e.message.rfind("retry: ", 0) == 0 && e.level == engine::LogLevel::Error)
-            retries.push_back(e.message);
-    }
-    EXPECT_EQ(retries, (std::vector<std::string>{"retry: 1", "retry: 0"}));
+    EXPECT_EQ(retries(), (std::vector<std::string>{"retry: 1", "retry: 0"}));
 }
 
 TEST_F(ResourceLoaderHttpTest, SlowProgressIsReportedAsItComes) {
@@ -131,7 +162,6 @@ TEST_F(ResourceLoaderHttpTest, SlowProgressIsReportedAsItComes) {
 }
 
 TEST_F(ResourceLoaderHttpTest, AServerSlowToAnswerIsWaitedForWhileTimeRemains) {
-    useManualClock();
     server_.route("/late.png", Reply().withBody(sctest::asText(sctest::pngImage(8, 8))).holdingHeaders());
     int checks = 0;
     std::shared_ptr<engine::WebRequest> result;
@@ -171,7 +201,6 @@ TEST_F(ResourceLoaderHttpTest, AStallThatNeverEndsIsGivenUpAfterItsChecksAndTrie
 }
 
 TEST_F(ResourceLoaderHttpTest, AStallThatResumesInTimeFinishesInOneAttempt) {
-    useManualClock();
     const sctest::Bytes png = sctest::pngImage(100, 100);
     server_.route("/pause.png", Reply().withBody(sctest::asText(png)).haltingAt({png.size() / 2}));
     std::shared_ptr<engine::Texture2D> got;
@@ -187,7 +216,6 @@ TEST_F(ResourceLoaderHttpTest, AStallThatResumesInTimeFinishesInOneAttempt) {
 }
 
 TEST_F(ResourceLoaderHttpTest, AStallPastItsSecondsIsRetriedAndThenServed) {
-    useManualClock();
     server_.route("/flaky.png", Reply().withBody(sctest::asText(sctest::pngImage(6, 6))).holdingHeaders());
     std::shared_ptr<engine::Texture2D> got;
     loader().DownLoadTexture(server_.url("/flaky.png"), [&got](auto t) { got = std::move(t); });

@@ -12,12 +12,14 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export WORK="$work" GAME="$game" TOOL="$tool" PIXELS="$(dirname "$0")/window_pixels.py"
 
+# Every wait below is bounded by tens of seconds, far beyond what a loaded two-core machine takes;
+# --quit-after only makes sure the game never outlives the test, so it outlasts all of them.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -u
-  "$GAME" --data-dir "$WORK/data" --screenshot-after 10 "$WORK/menu.png" --quit-after 60 >"$WORK/game.log" 2>&1 &
+  "$GAME" --data-dir "$WORK/data" --screenshot-after 10 "$WORK/menu.png" --quit-after 900 >"$WORK/game.log" 2>&1 &
   pid=$!
   fail() { echo "FAIL: $*"; tail -20 "$WORK/game.log"; kill $pid 2>/dev/null; exit 1; }
-  for _ in $(seq 1 200); do [ -s "$WORK/menu.png" ] && break; sleep 0.2; done
+  for _ in $(seq 1 600); do [ -s "$WORK/menu.png" ] && break; sleep 0.2; done
   [ -s "$WORK/menu.png" ] || fail "no screenshot of the menu"
   stats="$("$TOOL" image-stats --json "$WORK/menu.png")"
   echo "menu screenshot: $stats"
@@ -35,9 +37,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   fi
   # The first song card'"'"'s play key, in the 540 x 960 window.
   xdotool mousemove --window "$win" 455 265 click 1
-  for _ in $(seq 1 100); do grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
+  for _ in $(seq 1 300); do grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
   grep -q "Scene loaded: GameScene" "$WORK/data/splashcanvas.log" || fail "the click did not start the game scene"
-  for _ in $(seq 1 50); do grep -q "OdeToJoy_Beethoven_30s" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
+  for _ in $(seq 1 300); do grep -q "OdeToJoy_Beethoven_30s" "$WORK/data/splashcanvas.log" && break; sleep 0.2; done
   grep -q "OdeToJoy_Beethoven_30s" "$WORK/data/splashcanvas.log" || fail "the game scene does not play the first song"
   kill $pid 2>/dev/null
   wait $pid 2>/dev/null

@@ -146,8 +146,7 @@ TEST(MixerThreads, VoicesThatEndOnTheDeviceThreadReadAsStoppedAndRewound) {
     for (int i = 0; i < 200; ++i) {
         const VoiceId v = mixer.play(blip);
         // The buffer after the next one started after play(), so it mixed the whole blip.
-        const long target = device.buffers() + 2;
-        while (device.buffers() < target) std::this_thread::yield();
+        ASSERT_TRUE(device.waitForMoreThan(device.buffers() + 1)) << "the device mixes two more buffers";
         ASSERT_FALSE(mixer.isPlaying(v)) << "a 100-frame clip ends within one 256-frame buffer";
         EXPECT_EQ(mixer.positionFrames(v), 0);
     }
