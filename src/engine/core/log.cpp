@@ -5,14 +5,26 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <condition_variable>
 #include <map>
+#include <memory>
 
 namespace engine {
 namespace {
 
+// A listener and the calls of it under way on writing threads.
+struct ListenerSlot {
+    Log::Listener fn;
+    int callsUnderWay = 0;
+};
+
+// How deep the current thread is inside listener calls (a listener that logs, or removes itself).
+thread_local int listenerDepth = 0;
+
 struct LogState {
     std::mutex mutex;
-    std::map<int, Log::Listener> listeners;
+    std::condition_variable callsEnded;
+    std::map<int, std::shared_ptr<ListenerSlot>> listeners;
     int nextId = 1;
     std::ofstream file;
     std::filesystem::path filePath;
@@ -152,7 +164,7 @@ void Log::write(LogLevel level, std::string_view raw) {
     LogState& s = state();
     // Messages quote outside bytes (file contents, names); every line written is valid UTF-8.
     const std::string message = printable(raw);
-    std::vector<Listener> listeners;
+    std::vector<std::shared_ptr<ListenerSlot>> listeners;
     {
         std::lock_guard lock(s.mutex);
         if (s.toStderr) {
@@ -164,24 +176,47 @@ void Log::write(LogLevel level, std::string_view raw) {
         }
         writeToFile(s, concat("[", logLevelName(level), "] ", message, "\n"));
         listeners.reserve(s.listeners.size());
-        for (auto& [id, fn] : s.listeners) listeners.push_back(fn);
+        for (auto& [id, slot] : s.listeners) {
+            ++slot->callsUnderWay;
+            listeners.push_back(slot);
+        }
     }
+    // Called outside the lock, so a listener may log; a removal waits for these calls to end.
     LogEntry entry{level, message};
-    for (auto& fn : listeners) fn(entry);
+    ++listenerDepth;
+    for (auto& slot : listeners) {
+        try {
+            slot->fn(entry);
+        } catch (...) {
+            // A listener's failure must not stop the line reaching the others.
+        }
+    }
+    --listenerDepth;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& slot : listeners) --slot->callsUnderWay;
+    }
+    s.callsEnded.notify_all();
 }
 
 int Log::addListener(Listener listener) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.listeners.emplace(id, std::move(listener));
+    s.listeners.emplace(id, std::make_shared<ListenerSlot>(ListenerSlot{std::move(listener), 0}));
     return id;
 }
 
 void Log::removeListener(int id) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.listeners.erase(id);
+    std::unique_lock lock(s.mutex);
+    auto it = s.listeners.find(id);
+    if (it == s.listeners.end()) return;
+    const std::shared_ptr<ListenerSlot> slot = it->second;
+    s.listeners.erase(it);
+    // Once this returns the listener is never called again, so its owner may go. From inside a
+    // listener call (this thread's own call is under way) it cannot wait for itself.
+    if (listenerDepth == 0) s.callsEnded.wait(lock, [&] { return slot->callsUnderWay == 0; });
 }
 
 void Log::setFile(const std::filesystem::path& path) {

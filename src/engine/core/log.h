@@ -36,6 +36,8 @@ public:
 
     // Returns an id for removeListener.
     static int addListener(Listener listener);
+    // Once it returns, the listener is not called again and no call of it is under way on another
+    // thread (so the listener's owner may be destroyed).
     static void removeListener(int id);
 
     // Also writes every line to this file (appending); an empty path stops file output. A file
