@@ -299,13 +299,20 @@ std::optional<engine::Vec2> AutoplayPilot::nearestClearAim(engine::Vec2 deflecti
 }
 
 bool AutoplayPilot::clearAfterLanding(PixelPoint target, double contactTime) const {
-    const double now = gameObject().engine().clock().fixedTime();
-    for (int note = lastShootingNote_; secondsToShot(note); ++note) {
-        const double delay = *secondsToShot(note);
-        if (delay + now < contactTime) continue;
-        return aimClear(deflectionFor(target), delay);
+    const engine::Engine& engine = gameObject().engine();
+    const double now = engine.clock().fixedTime();
+    const double frame = static_cast<double>(engine.config().frameDelta * engine.clock().timeScale());
+    // Balls fired just before the landing may leave with the aim already held here, and the
+    // first one after it surely does.
+    const double from = contactTime - kGuardFrames * frame;
+    for (int note = lastShootingNote_;; ++note) {
+        const std::optional<double> delay = secondsToShot(note);
+        if (!delay) return true;
+        const double firedAt = now + *delay;
+        if (firedAt < from) continue;
+        if (!aimClear(deflectionFor(target), *delay)) return false;
+        if (firedAt >= contactTime) return true;
     }
-    return true;
 }
 
 engine::Vec2 AutoplayPilot::deflectionFor(PixelPoint target) const {
