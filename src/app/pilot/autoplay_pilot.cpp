@@ -30,6 +30,8 @@ constexpr float kAssumedBallRadius = 0.5f;
 // The aim is kept clear while the next ball is this many frames away or nearer: the aim of a
 // frame without a fixed step is the one of an earlier frame.
 constexpr double kGuardFrames = 3.5;
+// A ball fired this many frames from a landing or nearer takes the landing place's aim.
+constexpr int kPinnedFrames = 2;
 // The search for a clear aim: rings this far apart (deflection units), this many points each.
 constexpr float kRingStep = 0.03f;
 constexpr int kRings = 50;
@@ -209,12 +211,18 @@ void AutoplayPilot::takeNewBall() {
         }
         if (after) limits.push_back({after->target, reachIn(after->contactFrame - contactFrame)});
         // The ball fired after this one leaves with the aim resting here.
-        auto clearAfter = [&](PixelPoint p) { return clearAfterLanding(p, contactTime); };
+        auto clearAfter = [&](PixelPoint p) { return clearAfterLanding(p, contactFrame); };
+        // Out of the thumb's easy reach, a clear place is still better than a ball on a cloud.
         std::optional<PixelPoint> found = planner_.best(limits);
         if (found && !clearAfter(*found)) {
-            if (std::optional<PixelPoint> clear = planner_.best(limits, clearAfter)) found = clear;
+            std::optional<PixelPoint> clear = planner_.best(limits, clearAfter);
+            if (!clear) clear = planner_.best({}, clearAfter);
+            // Past the finish, the last specks are not worth a ball on a cloud.
+            if (!clear && lvl.imageFinished) clear = restingPlace(contactFrame);
+            if (clear) found = clear;
         }
         if (!found) found = planner_.best({});
+        if (!found) found = restingPlace(contactFrame);
         if (found) target = *found;
     }
     planner_.markPlanned(target);
@@ -298,21 +306,33 @@ std::optional<engine::Vec2> AutoplayPilot::nearestClearAim(engine::Vec2 deflecti
     return std::nullopt;
 }
 
-bool AutoplayPilot::clearAfterLanding(PixelPoint target, double contactTime) const {
+bool AutoplayPilot::clearAfterLanding(PixelPoint target, int contactFrame) const {
     const engine::Engine& engine = gameObject().engine();
-    const double now = engine.clock().fixedTime();
     const double frame = static_cast<double>(engine.config().frameDelta * engine.clock().timeScale());
-    // Balls fired just before the landing may leave with the aim already held here, and the
-    // first one after it surely does.
-    const double from = contactTime - kGuardFrames * frame;
+    const int thisFrame = static_cast<int>(engine.clock().frameCount());
+    // Balls fired about the landing's frame leave with the aim held on the landing place (one
+    // fixed step sets both); later ones the guard can still steer clear.
     for (int note = lastShootingNote_;; ++note) {
         const std::optional<double> delay = secondsToShot(note);
         if (!delay) return true;
-        const double firedAt = now + *delay;
-        if (firedAt < from) continue;
+        // The level fires in the first frame whose music time has reached the note's.
+        const int firedIn = thisFrame + std::max(1, static_cast<int>(std::ceil(*delay / frame - 1e-6)));
+        if (firedIn < contactFrame - kPinnedFrames) continue;
+        if (firedIn > contactFrame + kPinnedFrames) return true;
         if (!aimClear(deflectionFor(target), *delay)) return false;
-        if (firedAt >= contactTime) return true;
     }
+}
+
+std::optional<PixelPoint> AutoplayPilot::restingPlace(int contactFrame) const {
+    const GameInputManager* aiming = level.get()->inputManager.get();
+    if (!aiming) return std::nullopt;
+    const PixelPoint aimed = pixelForFraction(aiming->getCrossHairPositionZeroOneInCanvas());
+    if (clearAfterLanding(aimed, contactFrame)) return aimed;
+    const std::optional<double> delay = secondsToShot(lastShootingNote_);
+    const std::optional<engine::Vec2> clear = nearestClearAim(deflectionFor(aimed), delay.value_or(0.0));
+    if (!clear) return std::nullopt;
+    const float m = aiming->maxJoystickValue;
+    return pixelForFraction({(clear->x / m + 1.0f) * 0.5f, (clear->y / m + 1.0f) * 0.5f});
 }
 
 engine::Vec2 AutoplayPilot::deflectionFor(PixelPoint target) const {

@@ -66,8 +66,10 @@ private:
     bool aimClear(engine::Vec2 deflection, double delay) const;
     // The clear deflection nearest to `deflection`, if any.
     std::optional<engine::Vec2> nearestClearAim(engine::Vec2 deflection, double delay) const;
-    // Whether the first ball fired after `contactTime` (fixed-step time) would fly clear from `target`.
-    bool clearAfterLanding(PixelPoint target, double contactTime) const;
+    // Whether the balls fired about `contactFrame` would fly clear with the aim held on `target`.
+    bool clearAfterLanding(PixelPoint target, int contactFrame) const;
+    // Where to land when nothing is left to paint: the aimed place, or the clear one nearest it.
+    std::optional<PixelPoint> restingPlace(int contactFrame) const;
 
     // The joystick deflection that aims at a mask pixel.
     engine::Vec2 deflectionFor(PixelPoint target) const;

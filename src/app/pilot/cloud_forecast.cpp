@@ -21,7 +21,8 @@ constexpr float kSpeedProbe = 0.1f;
 float clipSpeedX(const engine::GameObject& object) {
     const auto* animator = object.getComponent<engine::Animator>();
     const engine::AnimatorState* state = animator ? animator->findState(animator->currentStateName()) : nullptr;
-    if (!state || !state->clip || !animator->isPlaying()) return 0.0f;
+    // A switched-off animator holds its object where it is.
+    if (!state || !state->clip || !animator->isActiveAndEnabled() || !animator->isPlaying()) return 0.0f;
     const engine::AnimationClip& clip = *state->clip;
     const double playTime = static_cast<double>(animator->normalizedTime()) * clip.length();
     for (const engine::AnimationTrack& track : clip.tracks()) {
