@@ -210,24 +210,28 @@ void AutoplayPilot::takeNewBall() {
                               reachIn(contactFrame - static_cast<int>(engine.clock().frameCount()))});
         }
         if (after) limits.push_back({after->target, reachIn(after->contactFrame - contactFrame)});
-        // The ball fired after this one leaves with the aim resting here.
-        auto clearAfter = [&](PixelPoint p) { return clearAfterLanding(p, contactFrame); };
-        // Out of the thumb's easy reach, a clear place is still better than a ball on a cloud.
-        std::optional<PixelPoint> found = planner_.best(limits);
-        if (found && !clearAfter(*found)) {
-            std::optional<PixelPoint> clear = planner_.best(limits, clearAfter);
-            if (!clear) clear = planner_.best({}, clearAfter);
-            // Past the finish, the last specks are not worth a ball on a cloud.
-            if (!clear && lvl.imageFinished) clear = restingPlace(contactFrame);
-            if (clear) found = clear;
-        }
-        if (!found) found = planner_.best({});
-        if (!found) found = restingPlace(contactFrame);
-        if (found) target = *found;
+        if (const std::optional<PixelPoint> found = chooseTarget(limits, contactFrame)) target = *found;
     }
     planner_.markPlanned(target);
     flights_.push_back({ball, ball->getComponent<Bullet>(), target, contactTime, contactFrame});
     ++planned_;
+}
+
+std::optional<PixelPoint> AutoplayPilot::chooseTarget(const std::vector<Reach>& limits, int contactFrame) {
+    // Balls fired in the landing's frames leave with the aim held on the landing place.
+    auto clearAfter = [&](PixelPoint p) { return clearAfterLanding(p, contactFrame); };
+    std::optional<PixelPoint> found = planner_.best(limits);
+    if (found && !clearAfter(*found)) {
+        std::optional<PixelPoint> clear = planner_.best(limits, clearAfter);
+        // Out of the thumb's easy reach, a clear place is still better than a ball on a cloud.
+        if (!clear) clear = planner_.best({}, clearAfter);
+        // Past the finish, the last specks are not worth a ball on a cloud.
+        if (!clear && level.get()->imageFinished) clear = restingPlace(contactFrame);
+        if (clear) found = clear;
+    }
+    if (!found) found = planner_.best({});
+    if (!found) found = restingPlace(contactFrame);
+    return found;
 }
 
 void AutoplayPilot::steer() {

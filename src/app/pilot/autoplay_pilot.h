@@ -55,6 +55,9 @@ private:
     void followNotes();
     void trackBalls();
     void takeNewBall();
+    // The landing place for a ball landing in `contactFrame`: the most uncovered within the
+    // thumb's reach whose aim leaves the balls fired then clear of the clouds.
+    std::optional<PixelPoint> chooseTarget(const std::vector<Reach>& limits, int contactFrame);
     void steer();
     void release();
     // Keeps the aim off the clouds' paths while a ball is about to be fired.
