@@ -28,6 +28,12 @@ float turnDegrees(float offset, float distance) {
     return std::atan(offset / distance) * kBarrelTurn * 180.0f / kPi;
 }
 
+// A ball's direction from the barrel's pitch (x) and the negated yaw (y), in degrees.
+engine::Vec3 directionForAngles(float xAngle, float yAngle) {
+    return {-std::sin(yAngle * kDegreesToRadians), -std::sin(xAngle * kDegreesToRadians),
+            std::cos(yAngle * kDegreesToRadians)};
+}
+
 engine::Renderer* rendererOf(const engine::Ref<engine::GameObject>& object) {
     engine::GameObject* o = object.get();
     return o ? o->getComponent<engine::Renderer>() : nullptr;
@@ -197,8 +203,14 @@ void GameInputManager::turnBarrelAndCharacter(float nx, float ny) {
 }
 
 engine::Vec3 GameInputManager::getCurrentAimingDirection() const {
-    return {-std::sin(lastYAngle * kDegreesToRadians), -std::sin(lastXAngle * kDegreesToRadians),
-            std::cos(lastYAngle * kDegreesToRadians)};
+    return directionForAngles(lastXAngle, lastYAngle);
+}
+
+engine::Vec3 GameInputManager::aimingDirectionFor(float nx, float ny) const {
+    const float yaw = turnDegrees(nx * canvasWidth * 0.5f, barrelToCanvasDistance);
+    const float pitch = turnDegrees(ny * canvasHeight * 0.5f, barrelToCanvasDistance);
+    // As turnBarrelAndCharacter reads the barrel's angles back.
+    return directionForAngles(restingBarrelEulerAngles.x - pitch, -(restingBarrelEulerAngles.y + yaw));
 }
 
 engine::Vec2 GameInputManager::getCrossHairPositionZeroOneInCanvas() const {

@@ -59,6 +59,9 @@ public:
 
     // Where a ball is fired; not normalised (between 1 and sqrt(2) long), +z towards the canvas.
     engine::Vec3 getCurrentAimingDirection() const;
+    // The direction a ball would take with the joystick at `nx`, `ny` (fractions of its reach,
+    // -1..1), as the barrel would turn for it; lets a player plan a shot without moving the barrel.
+    engine::Vec3 aimingDirectionFor(float nx, float ny) const;
     // The aimed point as fractions of the canvas, 0 at the left (bottom) edge, 1 at the right (top).
     engine::Vec2 getCrossHairPositionZeroOneInCanvas() const;
     // The scene x (y) of a fraction of the canvas width (height): the inverse of the fractions.

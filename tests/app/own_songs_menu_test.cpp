@@ -7,6 +7,7 @@
 #include "front_end_test_support.h"
 #include "frontend/catalog/player_songs.h"
 #include "frontend/catalog/song_library.h"
+#include "gameplay/game_view_controller.h"
 #include "own_song_files.h"
 
 namespace {
@@ -124,6 +125,11 @@ TEST_F(OwnSongLevelTest, ThePilotPaintsAnImportedSongToGoodJob) {
     app::LevelRunOptions options = runOptions();
     options.song = id;
     options.writableFolder = writable_.path();
+    // The pilot's runs leave the player's progress alone; here its finish stands in for the
+    // player's, so the level stores the completion as it would for them.
+    options.afterFrame = [](engine::Engine&, GameViewController* level) {
+        if (level) level->recordsProgress = true;
+    };
     const app::LevelReport r = app::runLevel(options);
     EXPECT_EQ(r.song, id) << "the stored own song is played, not the default";
     EXPECT_EQ(r.notes, 45) << "its Easy chart";

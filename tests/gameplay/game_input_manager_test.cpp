@@ -306,6 +306,24 @@ TEST_F(GameInputManagerTest, AimFollowsTheJoystick) {
     }
 }
 
+// A shot planned for a deflection flies where the level would fire it once the joystick is there,
+// with the barrel resting turned too, and planning it moves nothing.
+TEST_F(GameInputManagerTest, APlannedShotTakesTheDirectionTheAimWouldGiveIt) {
+    build({8.0f, -6.0f, 0.0f});
+    manager->setup();
+    const Vec2 deflections[] = {{0.0f, 0.0f}, {0.5f, -0.2f}, {-0.707f, 0.707f}, {0.2f, 0.6f}};
+    for (const Vec2& d : deflections) {
+        SCOPED_TRACE(engine::toText(Vec3(d, 0.0f)));
+        aim(d);
+        const float nx = manager->lastCrossHairX;
+        const float ny = manager->lastCrossHairY;
+        const Vec3 barrelBefore = barrel->transform().eulerAngles();
+        const Vec3 planned = manager->aimingDirectionFor(nx, ny);
+        EXPECT_LT(glm::distance(planned, manager->getCurrentAimingDirection()), 1e-4f);
+        EXPECT_EQ(barrel->transform().eulerAngles(), barrelBefore) << "planning leaves the barrel alone";
+    }
+}
+
 TEST_F(GameInputManagerTest, AtRestEverythingIsCentred) {
     build();
     manager->setup();

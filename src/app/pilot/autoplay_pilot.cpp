@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scenes/game_scene.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -22,6 +24,19 @@ namespace {
 constexpr double kFixedStep = static_cast<double>(engine::GameClock::kFixedDeltaTime);
 // The engine's own tolerance when it decides whether a fixed step is due.
 constexpr double kStepTolerance = 1e-9;
+constexpr float kBallSpeed = 70.0f;
+// Until a ball is seen, its radius is taken to be this (larger than the scene's balls).
+constexpr float kAssumedBallRadius = 0.5f;
+// The aim is kept clear while the next ball is this many frames away or nearer: the aim of a
+// frame without a fixed step is the one of an earlier frame.
+constexpr double kGuardFrames = 3.5;
+// A ball fired this many frames from a landing or nearer takes the landing place's aim.
+constexpr int kPinnedFrames = 2;
+// The search for a clear aim: rings this far apart (deflection units), this many points each.
+constexpr float kRingStep = 0.03f;
+constexpr int kRings = 50;
+constexpr int kRingPoints = 24;
+constexpr float kTwoPi = 6.2831853f;
 
 GameInputManager* aimingOf(GameViewController& level) {
     return level.inputManager.get();
@@ -42,6 +57,7 @@ void AutoplayPilot::update() {
         return;
     }
     followNotes();
+    if (engine::Scene* scene = gameObject().scene()) clouds_.observe(*scene);
     trackBalls();
     steer();
 }
@@ -149,6 +165,8 @@ void AutoplayPilot::takeNewBall() {
         const engine::Vec3 s = ball->transform().lossyScale();
         radius = sphere->radius * std::max({s.x, s.y, s.z});
     }
+    muzzle_ = ball->transform().position();
+    ballRadius_ = radius;
     const engine::Vec3 v = body->velocity();
     if (v.z <= 0.0f) return;
     float offset = 0.0f;
@@ -192,13 +210,28 @@ void AutoplayPilot::takeNewBall() {
                               reachIn(contactFrame - static_cast<int>(engine.clock().frameCount()))});
         }
         if (after) limits.push_back({after->target, reachIn(after->contactFrame - contactFrame)});
-        std::optional<PixelPoint> found = planner_.best(limits);
-        if (!found) found = planner_.best({});
-        if (found) target = *found;
+        if (const std::optional<PixelPoint> found = chooseTarget(limits, contactFrame)) target = *found;
     }
     planner_.markPlanned(target);
     flights_.push_back({ball, ball->getComponent<Bullet>(), target, contactTime, contactFrame});
     ++planned_;
+}
+
+std::optional<PixelPoint> AutoplayPilot::chooseTarget(const std::vector<Reach>& limits, int contactFrame) {
+    // Balls fired in the landing's frames leave with the aim held on the landing place.
+    auto clearAfter = [&](PixelPoint p) { return clearAfterLanding(p, contactFrame); };
+    std::optional<PixelPoint> found = planner_.best(limits);
+    if (found && !clearAfter(*found)) {
+        std::optional<PixelPoint> clear = planner_.best(limits, clearAfter);
+        // Out of the thumb's easy reach, a clear place is still better than a ball on a cloud.
+        if (!clear) clear = planner_.best({}, clearAfter);
+        // Past the finish, the last specks are not worth a ball on a cloud.
+        if (!clear && level.get()->imageFinished) clear = restingPlace(contactFrame);
+        if (clear) found = clear;
+    }
+    if (!found) found = planner_.best({});
+    if (!found) found = restingPlace(contactFrame);
+    return found;
 }
 
 void AutoplayPilot::steer() {
@@ -225,7 +258,85 @@ void AutoplayPilot::steer() {
         const float most = thumbSpeed * frame;
         thumb_ = length <= most ? goal : thumb_ + move * (most / length);
     }
+    // A landing place must be held: the splash goes where the cross-hair is then.
+    guardAim(landingNext != nullptr);
     input->moveTouch(fingerId, screenPointFor(thumb_));
+}
+
+void AutoplayPilot::guardAim(bool pinned) {
+    const std::optional<double> delay = secondsToShot(lastShootingNote_);
+    const engine::Engine& engine = gameObject().engine();
+    const double frame = static_cast<double>(engine.config().frameDelta * engine.clock().timeScale());
+    if (pinned || !delay || *delay > kGuardFrames * frame) return;
+    const double when = std::max(0.0, *delay);
+    if (aimClear(thumb_, when)) return;
+    if (const std::optional<engine::Vec2> clear = nearestClearAim(thumb_, when)) {
+        thumb_ = *clear;
+        ++detours_;
+    }
+}
+
+std::optional<double> AutoplayPilot::secondsToShot(int index) const {
+    const GameViewController& lvl = *level.get();
+    const engine::AudioSource* music = lvl.musicSource.get();
+    if (!lvl.notes || !music || index < 0 || index >= static_cast<int>(lvl.notes->size())) return std::nullopt;
+    const float fireAt = (*lvl.notes)[static_cast<std::size_t>(index)].timeAppear - lvl.shootDelay;
+    return static_cast<double>(fireAt - music->time());
+}
+
+bool AutoplayPilot::aimClear(engine::Vec2 deflection, double delay) const {
+    const GameInputManager* aiming = level.get()->inputManager.get();
+    if (!aiming || clouds_.flyers().empty()) return true;
+    const float m = aiming->maxJoystickValue;
+    const float nx = std::clamp(deflection.x, -m, m) / m;
+    const float ny = std::clamp(deflection.y, -m, m) / m;
+    const engine::Vec3 velocity = aiming->aimingDirectionFor(nx, ny) * kBallSpeed;
+    return !clouds_.blocks(
+        {muzzle_.value_or(layout::kMuzzle), velocity, ballRadius_.value_or(kAssumedBallRadius), delay});
+}
+
+std::optional<engine::Vec2> AutoplayPilot::nearestClearAim(engine::Vec2 deflection, double delay) const {
+    const GameInputManager* aiming = level.get()->inputManager.get();
+    const float m = aiming ? aiming->maxJoystickValue : 0.707f;
+    for (int ring = 1; ring <= kRings; ++ring) {
+        const float r = kRingStep * static_cast<float>(ring);
+        for (int i = 0; i < kRingPoints; ++i) {
+            const float a = kTwoPi * static_cast<float>(i) / kRingPoints;
+            const engine::Vec2 p{std::clamp(deflection.x + r * std::cos(a), -m, m),
+                                 std::clamp(deflection.y + r * std::sin(a), -m, m)};
+            if (aimClear(p, delay)) return p;
+        }
+    }
+    return std::nullopt;
+}
+
+bool AutoplayPilot::clearAfterLanding(PixelPoint target, int contactFrame) const {
+    const engine::Engine& engine = gameObject().engine();
+    const double frame = static_cast<double>(engine.config().frameDelta * engine.clock().timeScale());
+    const int thisFrame = static_cast<int>(engine.clock().frameCount());
+    // Balls fired about the landing's frame leave with the aim held on the landing place (one
+    // fixed step sets both); later ones the guard can still steer clear.
+    for (int note = lastShootingNote_;; ++note) {
+        const std::optional<double> delay = secondsToShot(note);
+        if (!delay) return true;
+        // The level fires in the first frame whose music time has reached the note's.
+        const int firedIn = thisFrame + std::max(1, static_cast<int>(std::ceil(*delay / frame - 1e-6)));
+        if (firedIn < contactFrame - kPinnedFrames) continue;
+        if (firedIn > contactFrame + kPinnedFrames) return true;
+        if (!aimClear(deflectionFor(target), *delay)) return false;
+    }
+}
+
+std::optional<PixelPoint> AutoplayPilot::restingPlace(int contactFrame) const {
+    const GameInputManager* aiming = level.get()->inputManager.get();
+    if (!aiming) return std::nullopt;
+    const PixelPoint aimed = pixelForFraction(aiming->getCrossHairPositionZeroOneInCanvas());
+    if (clearAfterLanding(aimed, contactFrame)) return aimed;
+    const std::optional<double> delay = secondsToShot(lastShootingNote_);
+    const std::optional<engine::Vec2> clear = nearestClearAim(deflectionFor(aimed), delay.value_or(0.0));
+    if (!clear) return std::nullopt;
+    const float m = aiming->maxJoystickValue;
+    return pixelForFraction({(clear->x / m + 1.0f) * 0.5f, (clear->y / m + 1.0f) * 0.5f});
 }
 
 engine::Vec2 AutoplayPilot::deflectionFor(PixelPoint target) const {

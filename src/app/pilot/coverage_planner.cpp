@@ -259,6 +259,11 @@ int CoveragePlanner::score(int gx, int gy) const {
 }
 
 std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits) {
+    return best(limits, {});
+}
+
+std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits,
+                                                const std::function<bool(PixelPoint)>& allowed) {
     if (uncovered_ <= 0 || cellsX_ == 0) return std::nullopt;
     if (bands_.empty()) {
         if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});
@@ -280,7 +285,7 @@ std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits
     auto consider = [&](int gx, int gy) {
         if (gx < 0 || gy < 0 || gx >= cellsX_ || gy >= cellsY_ || !reachable(gx, gy)) return;
         const int s = score(gx, gy);
-        if (s > bestScore) {
+        if (s > bestScore && (!allowed || allowed(centreOf(gx, gy)))) {
             bestScore = s;
             bestX = gx;
             bestY = gy;
@@ -322,8 +327,11 @@ std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits
         }
     }
     if (bestX < 0) return std::nullopt;
-    return PixelPoint{std::min(width_ - 1, bestX * kCell + kCell / 2),
-                      std::min(height_ - 1, bestY * kCell + kCell / 2)};
+    return centreOf(bestX, bestY);
+}
+
+PixelPoint CoveragePlanner::centreOf(int gx, int gy) const {
+    return {std::min(width_ - 1, gx * kCell + kCell / 2), std::min(height_ - 1, gy * kCell + kCell / 2)};
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     // The centre pixel whose footprint covers the most uncovered pixels, among those that meet
     // every limit (anywhere without limits); absent when no such place covers anything.
     std::optional<PixelPoint> best(const std::vector<Reach>& limits);
+    // The same among the places that `allowed` accepts as well.
+    std::optional<PixelPoint> best(const std::vector<Reach>& limits,
+                                   const std::function<bool(PixelPoint)>& allowed);
     // Uncovered pixels in the plan (planned footprints count as covered).
     int uncoveredCount() const { return uncovered_; }
     bool isUncovered(int x, int y) const;
@@ -83,6 +87,7 @@ private:
     void rebuildSums();
     void makeBands();
     int score(int gx, int gy) const;
+    PixelPoint centreOf(int gx, int gy) const;
 
     int width_ = 0;
     int height_ = 0;
