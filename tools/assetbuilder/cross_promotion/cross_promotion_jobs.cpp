@@ -1,13 +1,10 @@
 // The "cross_promotion" part of the asset builder: checks content/cross_promotion/CrossPromotion.json
 // (a JSON object with exactly the configuration's members, of the right kinds) and ships it, byte
 // for byte, as Resources/CrossPromotion/CrossPromotion.json.
-#include "assetbuilder/asset_job.h"
-#include "assetbuilder/drawing/source_fingerprint.h"
-#include "engine/io/file_access.h"
+#include "assetbuilder/checked_document_job.h"
 
 #include <nlohmann/json.hpp>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,28 +39,12 @@ std::vector<std::string> faultsOf(const std::string& text) {
 }
 
 std::vector<assets::AssetJob> crossPromotionJobs(const assets::BuildContext& ctx) {
-    namespace fs = std::filesystem;
-    const fs::path source = ctx.contentDir / "cross_promotion" / "CrossPromotion.json";
-    assets::AssetJob job;
-    job.name = "CrossPromotion";
-    job.group = "cross_promotion";
-    job.fingerprint = assets::fingerprintOf(
-        assets::draw::sourceFingerprint({assets::draw::builderSourceFolder("cross_promotion")}, kVersion) +
-        assets::fingerprintOfFile(source));
-    job.outputs = {fs::path("Resources/CrossPromotion/CrossPromotion.json")};
-    job.build = [source, out = job.outputs[0]](const assets::BuildContext& c) {
-        std::string error;
-        const auto text = engine::FileAccess::readText(source, &error);
-        if (!text) throw std::runtime_error("cannot read " + source.string() + ": " + error);
-        const std::vector<std::string> faults = faultsOf(*text);
-        if (!faults.empty()) {
-            std::string all = source.string() + ":";
-            for (const std::string& f : faults) all += " " + f + ";";
-            throw std::runtime_error(all);
-        }
-        return assets::writeOutputText(c.outputDir / out, *text);
-    };
-    return {job};
+    return {assets::checkedDocumentJob(ctx, {.name = "CrossPromotion",
+                                             .group = "cross_promotion",
+                                             .version = kVersion,
+                                             .source = "cross_promotion/CrossPromotion.json",
+                                             .output = "Resources/CrossPromotion/CrossPromotion.json",
+                                             .faultsOf = faultsOf})};
 }
 
 const assets::JobProviderRegistration registration{"cross_promotion", crossPromotionJobs};
