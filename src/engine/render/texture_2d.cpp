@@ -114,14 +114,18 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
         pixels_.assign(texelCount(), Color::clear());
     }
     if (mipChain) {
-        int w = width_;
-        int h = height_;
-        while (w > 1 || h > 1) {
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-            ++mipCount_;
-        }
+        mipCount_ = mipLevelsBelow(width_, height_);
     }
+}
+
+int Texture2D::mipLevelsBelow(int width, int height) {
+    int count = 0;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++count;
+    }
+    return count;
 }
 
 Texture2D::~Texture2D() = default;
@@ -453,12 +457,12 @@ Color Texture2D::sample(float u, float v, float lod) const {
 
 std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> bytes, std::string_view source) {
     std::string error;
-    std::optional<png::Image8> image = png::decode(bytes, error);
+    std::optional<png::Image8> image = png::decode(bytes, error, png::RowOrder::BottomFirst);
     if (!image) {
         Log::error(concat("Texture2D: cannot decode PNG ", source, " (", error, ")"));
         return std::nullopt;
     }
-    return fromImage(*image);
+    return fromBottomFirstImage(std::move(*image));
 }
 
 std::optional<Texture2D> Texture2D::loadImageFromMemory(std::span<const std::uint8_t> bytes) {
@@ -482,6 +486,17 @@ Texture2D Texture2D::fromImage(const png::Image8& image) {
         const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes;
         std::copy(row, row + rowBytes, texture.bytes_.data() + static_cast<std::size_t>(y) * rowBytes);
     }
+    texture.apply(true);
+    return texture;
+}
+
+// The decoded rows already run bottom first: they become level 0 as they are.
+Texture2D Texture2D::fromBottomFirstImage(png::Image8&& image) {
+    Texture2D texture(1, 1, TextureFormat::RGBA32);
+    texture.width_ = image.width;
+    texture.height_ = image.height;
+    texture.mipCount_ = mipLevelsBelow(image.width, image.height);
+    texture.bytes_ = std::move(image.rgba);
     texture.apply(true);
     return texture;
 }

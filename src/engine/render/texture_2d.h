@@ -130,6 +130,9 @@ public:
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     static Texture2D fromImage(const png::Image8& image);
+    static Texture2D fromBottomFirstImage(png::Image8&& image);
+    // The levels of a full chain below a level 0 of this size.
+    static int mipLevelsBelow(int width, int height);
     std::size_t texelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
     Color texel(std::size_t index) const;
     // Level 0 as floats, readable or not (mipmaps are built from it).
