@@ -386,6 +386,34 @@ void Texture2D::ensureMips() const {
     mipState_.store(MipState::Current, std::memory_order_release);
 }
 
+void Texture2D::forEachMipLevel(const std::function<void(int, const MipLevel&)>& use) const {
+    if (mipCount_ == 0) {
+        return;
+    }
+    if (format_ == TextureFormat::RGBA32 && mipState_.load(std::memory_order_acquire) == MipState::Stale) {
+        std::lock_guard lock(mipsMutex_);
+        if (mipState_.load(std::memory_order_relaxed) == MipState::Stale) {
+            // The same filter over the same texels as rebuildMipmaps, keeping two levels at a time.
+            std::vector<Color> src = getPixelsUnchecked();
+            int w = width_;
+            int h = height_;
+            for (int level = 1; level <= mipCount_; ++level) {
+                const int dw = std::max(1, w / 2);
+                const int dh = std::max(1, h / 2);
+                std::vector<Color> smaller = downsample(src, w, h, dw, dh);
+                use(level, MipLevel{smaller.data(), dw, dh});
+                src = std::move(smaller);
+                w = dw;
+                h = dh;
+            }
+            return;
+        }
+    }
+    for (int level = 1; level <= mipCount_; ++level) {
+        use(level, mipLevel(level));
+    }
+}
+
 void Texture2D::rebuildMipmaps() const {
     mips_.resize(static_cast<std::size_t>(mipCount_));
     // An 8-bit level 0 is read as floats for the filter through a copy that lives only here.
