@@ -27,8 +27,11 @@ float fromByte(std::uint8_t value) {
     return static_cast<float>(value) / 255.0f;
 }
 
+// Rounds half away from zero as std::lround does: the scaled value is 0..255, and in double
+// adding one half is exact, so truncating gives the same byte without a library call.
 std::uint8_t toByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f));
+    const float scaled = sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(scaled) + 0.5);
 }
 
 // Weights of the source texels that the destination texel `index` covers when `srcSize` texels

@@ -49,6 +49,19 @@ TEST(Texture2DPixels, Rgba32RoundsToEightBitSteps) {
     EXPECT_EQ(floats.getPixel(0, 0), Color(0.3f, 0.1f, 0.2f, 0.1f)) << "float textures keep exact values";
 }
 
+// Values at and beside every half step round as std::lround rounds them (half away from zero).
+TEST(Texture2DPixels, Rgba32RoundsHalfStepsAsLround) {
+    Texture2D texture(1, 1, TextureFormat::RGBA32);
+    for (int step = 0; step < 255; ++step) {
+        const float half = (static_cast<float>(step) + 0.5f) / 255.0f;
+        for (const float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)}) {
+            texture.setPixel(0, 0, {v, v, v, v});
+            const auto expected = static_cast<int>(std::lround(v * 255.0f));
+            ASSERT_EQ(texture.level0Bytes()[0], expected) << "value " << v;
+        }
+    }
+}
+
 // A row span is written as setPixel would write it texel by texel: clipped at both ends and
 // outside rows ignored, rounded for 8-bit textures, and the drawn copy learns of the change.
 TEST(Texture2DPixels, RowSpansClipRoundAndReachTheDrawnCopy) {
