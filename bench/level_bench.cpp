@@ -5,9 +5,19 @@
 // the same mask), the pilot, and the start (scene build, music decode, painting, mask, notes).
 // Needs the built assets (SPLASHCANVAS_ASSETS or the build's assets folder); the song is
 // LEVEL_BENCH_SONG or the default song.
+//
+// BM_WholeProcessHeadless runs the game program itself (SC_GAME_BINARY, or LEVEL_BENCH_GAME) as
+// a player's headless run does, start-up of the process and its libraries included.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +43,11 @@
 #ifndef SC_BUILT_ASSETS_DIR
 #define SC_BUILT_ASSETS_DIR "assets"
 #endif
+#ifndef SC_GAME_BINARY
+#define SC_GAME_BINARY "splashcanvas"
+#endif
+
+extern char** environ;
 
 namespace {
 
@@ -230,6 +245,69 @@ void BM_WholeLevelWithPilot(benchmark::State& state) {
     state.counters["pct_rest"] = 100.0 * (sum.frames - physics - sum.pilot) / sum.frames;
 }
 BENCHMARK(BM_WholeLevelWithPilot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+fs::path gameBinary() {
+    if (const char* env = std::getenv("LEVEL_BENCH_GAME"); env && *env) return env;
+    return SC_GAME_BINARY;
+}
+
+// The number after `"key":` in a JSON report, or 0.
+double reportNumber(const fs::path& report, const std::string& key) {
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("\"" + key + "\":");
+    return at == std::string::npos ? 0.0 : std::atof(text.c_str() + at + key.size() + 3);
+}
+
+// Runs the program to its end with its output discarded; false when it could not run or failed.
+bool runQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole headless process with the pilot (seed 7), against the song's real time. The peak
+// resident memory is the largest of this program's children so far.
+void BM_WholeProcessHeadless(benchmark::State& state) {
+    if (skipWithoutAssets(state)) return;
+    const fs::path dir = fs::temp_directory_path() / "splashcanvas-process-bench";
+    const fs::path report = dir / "report.json";
+    double wall = 0;
+    double simulated = 0;
+    for (auto _ : state) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        const auto start = Clock::now();
+        const bool ran = runQuietly({gameBinary().string(), "--headless", "--song", song(), "--autoplay", "--seed", "7",
+                                     "--assets", assetsDir().string(), "--data-dir", (dir / "data").string(),
+                                     "--report", report.string()});
+        wall += since(start);
+        if (!ran) {
+            state.SkipWithError("the game program did not run to its end (set LEVEL_BENCH_GAME)");
+            break;
+        }
+        simulated += reportNumber(report, "simulatedSeconds");
+    }
+    fs::remove_all(dir);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    if (wall <= 0) return;
+    state.counters["x_real_time"] = simulated / wall;
+    state.counters["wall_ms"] = 1000.0 * wall / static_cast<double>(state.iterations());
+    state.counters["peak_rss_mb"] = static_cast<double>(children.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_WholeProcessHeadless)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The same level drawn every frame as a window draws it: a 720 x 1280 8-bit target that keeps
 // the tiles that did not change, shared among `threads` drawing threads. Times each engine

@@ -152,6 +152,28 @@ void CoveragePlanner::setPixel(int x, int y, bool uncovered) {
     sumsStale_ = true;
 }
 
+namespace {
+
+// The alpha of the initial mask until the first stamp (nothing after it). An 8-bit mask is read
+// in its bytes, which give exactly the floats of getPixels, without copying the whole mask as
+// floats on every refresh.
+struct InitialAlpha {
+    explicit InitialAlpha(const MaskTexture& mask) {
+        const engine::Texture2D* texture = mask.initial_mask.get();
+        if (!mask.firstSplash || !texture || !texture->isReadable()) return;
+        bytes = texture->level0Bytes();
+        if (!bytes) pixels = texture->getPixels();
+        count = static_cast<std::size_t>(texture->width()) * static_cast<std::size_t>(texture->height());
+    }
+    float at(std::size_t i) const { return bytes ? static_cast<float>(bytes[i * 4 + 3]) / 255.0f : pixels[i].a; }
+
+    const std::uint8_t* bytes = nullptr;
+    std::vector<engine::Color> pixels;
+    std::size_t count = 0;
+};
+
+}  // namespace
+
 void CoveragePlanner::refresh(const MaskTexture& mask, engine::RectInt area) {
     const int x0 = std::max(0, area.x);
     const int y0 = std::max(0, area.y);
@@ -159,19 +181,14 @@ void CoveragePlanner::refresh(const MaskTexture& mask, engine::RectInt area) {
     const int y1 = std::min(height_, area.yMax());
     const auto& pixels = mask.mask_pixels;
     const bool sized = pixels.size() == uncoveredPixels_.size() && mask.width == width_;
-    std::vector<engine::Color> initialPixels;
-    const std::vector<engine::Color>* initial = nullptr;
-    if (mask.firstSplash && mask.initial_mask && mask.initial_mask->isReadable()) {
-        initialPixels = mask.initial_mask->getPixels();
-        initial = &initialPixels;
-    }
+    const InitialAlpha initial(mask);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::size_t i =
                 static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
             bool covered = sized && pixels[i].a >= kCovered;
             // Before the first stamp the opaque parts of the initial mask are as good as covered.
-            if (!covered && initial && i < initial->size()) covered = (*initial)[i].a > kCovered;
+            if (!covered && i < initial.count) covered = initial.at(i) > kCovered;
             setPixel(x, y, !covered);
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -47,7 +48,7 @@ public:
     T* getComponent() const {
         for (const auto& c : components_) {
             if (c->isBeingDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = cachedDynamicCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -56,7 +57,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (c->isBeingDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = cachedDynamicCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }

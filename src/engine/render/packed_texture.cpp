@@ -13,12 +13,16 @@ std::uint64_t nextVersion() {
     return ++counter;
 }
 
-// A level's size, without making the float copy of an 8-bit level 0 (read from its bytes here).
+// A level's size, from level 0's by halving as the mipmap chain does: asking the texture for
+// the level would make its float pixels, which the conversion may do without keeping.
 MipLevel levelShape(const Texture2D& texture, int index) {
-    if (index == 0) {
-        return {nullptr, texture.width(), texture.height()};
+    int w = texture.width();
+    int h = texture.height();
+    for (int i = 0; i < index; ++i) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
     }
-    return texture.mipLevel(index);
+    return {nullptr, w, h};
 }
 
 RectInt unite(const RectInt& a, const RectInt& b) {
@@ -63,11 +67,19 @@ PackedTexture::PackedTexture(const Texture2D& texture) : source_(texture.id()), 
         store.seeThroughSums.assign(sums, 0);
     }
     pointLevels();
-    for (int i = 0; i < count; ++i) {
-        convert(
-            texture, i,
-            {0, 0, levels_[static_cast<std::size_t>(i)].width, levels_[static_cast<std::size_t>(i)].height});
-    }
+    convert(texture.mipLevel(0), 0, wholeLevel(0));
+    convertMipLevels(texture);
+}
+
+RectInt PackedTexture::wholeLevel(int index) const {
+    const PackedLevel& level = levels_[static_cast<std::size_t>(index)];
+    return {0, 0, level.width, level.height};
+}
+
+void PackedTexture::convertMipLevels(const Texture2D& texture) {
+    texture.forEachMipLevel([this](int index, const MipLevel& source) {
+        if (index < levelCount()) convert(source, index, wholeLevel(index));
+    });
 }
 
 PackedTexture::PackedTexture(const PackedTexture& other)
@@ -109,21 +121,16 @@ void PackedTexture::update(const Texture2D& texture, const RectInt& area, bool m
     }
     updates_.push_back({version_, area, mipmaps});
     version_ = nextVersion();
-    convert(texture, 0, area);
-    if (!mipmaps) {
-        return;
-    }
-    for (int i = 1; i < levelCount(); ++i) {
-        convert(
-            texture, i,
-            {0, 0, levels_[static_cast<std::size_t>(i)].width, levels_[static_cast<std::size_t>(i)].height});
+    convert(texture.mipLevel(0), 0, area);
+    if (mipmaps) {
+        convertMipLevels(texture);
     }
 }
 
-// Rounds the float texels of `area` to 8 bits and refreshes the repeated edge beside it.
-void PackedTexture::convert(const Texture2D& texture, int index, const RectInt& area) {
-    const std::uint8_t* bytes = index == 0 ? texture.level0Bytes() : nullptr;
-    const MipLevel source = bytes != nullptr ? levelShape(texture, 0) : texture.mipLevel(index);
+// Rounds the float texels of `area` (or copies the bytes of an 8-bit level) to 8 bits and
+// refreshes the repeated edge beside it.
+void PackedTexture::convert(const MipLevel& source, int index, const RectInt& area) {
+    const std::uint8_t* bytes = source.bytes;
     const RectInt r = RectInt::intersect(area, {0, 0, source.width, source.height});
     if (r.empty()) {
         return;

@@ -114,7 +114,9 @@ private:
     };
 
     void pointLevels();
-    void convert(const Texture2D& texture, int index, const RectInt& area);
+    RectInt wholeLevel(int index) const;
+    void convert(const MipLevel& source, int index, const RectInt& area);
+    void convertMipLevels(const Texture2D& texture);
     void countBlocks(int index, const RectInt& area);
 
     std::vector<Store> storage_;

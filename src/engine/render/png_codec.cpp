@@ -16,7 +16,7 @@ struct ImageGuard {
 
 }  // namespace
 
-std::optional<Image8> decode(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<Image8> decode(std::span<const std::uint8_t> bytes, std::string& error, RowOrder order) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = "not a PNG file";
         return std::nullopt;
@@ -42,7 +42,10 @@ std::optional<Image8> decode(std::span<const std::uint8_t> bytes, std::string& e
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) == 0) {
+    // A negative stride makes libpng write the top row last.
+    const auto stride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    const png_int_32 rowStride = order == RowOrder::BottomFirst ? -stride : stride;
+    if (png_image_finish_read(&image, nullptr, out.rgba.data(), rowStride, nullptr) == 0) {
         error = image.message;
         return std::nullopt;
     }

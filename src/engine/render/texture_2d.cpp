@@ -27,8 +27,11 @@ float fromByte(std::uint8_t value) {
     return static_cast<float>(value) / 255.0f;
 }
 
+// Rounds half away from zero as std::lround does: the scaled value is 0..255, and in double
+// adding one half is exact, so truncating gives the same byte without a library call.
 std::uint8_t toByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f));
+    const float scaled = sampler::clampCoord(value, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(scaled) + 0.5);
 }
 
 // Weights of the source texels that the destination texel `index` covers when `srcSize` texels
@@ -114,14 +117,18 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
         pixels_.assign(texelCount(), Color::clear());
     }
     if (mipChain) {
-        int w = width_;
-        int h = height_;
-        while (w > 1 || h > 1) {
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
-            ++mipCount_;
-        }
+        mipCount_ = mipLevelsBelow(width_, height_);
     }
+}
+
+int Texture2D::mipLevelsBelow(int width, int height) {
+    int count = 0;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++count;
+    }
+    return count;
 }
 
 Texture2D::~Texture2D() = default;
@@ -382,6 +389,34 @@ void Texture2D::ensureMips() const {
     mipState_.store(MipState::Current, std::memory_order_release);
 }
 
+void Texture2D::forEachMipLevel(const std::function<void(int, const MipLevel&)>& use) const {
+    if (mipCount_ == 0) {
+        return;
+    }
+    if (format_ == TextureFormat::RGBA32 && mipState_.load(std::memory_order_acquire) == MipState::Stale) {
+        std::lock_guard lock(mipsMutex_);
+        if (mipState_.load(std::memory_order_relaxed) == MipState::Stale) {
+            // The same filter over the same texels as rebuildMipmaps, keeping two levels at a time.
+            std::vector<Color> src = getPixelsUnchecked();
+            int w = width_;
+            int h = height_;
+            for (int level = 1; level <= mipCount_; ++level) {
+                const int dw = std::max(1, w / 2);
+                const int dh = std::max(1, h / 2);
+                std::vector<Color> smaller = downsample(src, w, h, dw, dh);
+                use(level, MipLevel{smaller.data(), dw, dh});
+                src = std::move(smaller);
+                w = dw;
+                h = dh;
+            }
+            return;
+        }
+    }
+    for (int level = 1; level <= mipCount_; ++level) {
+        use(level, mipLevel(level));
+    }
+}
+
 void Texture2D::rebuildMipmaps() const {
     mips_.resize(static_cast<std::size_t>(mipCount_));
     // An 8-bit level 0 is read as floats for the filter through a copy that lives only here.
@@ -453,12 +488,12 @@ Color Texture2D::sample(float u, float v, float lod) const {
 
 std::optional<Texture2D> Texture2D::decodePng(std::span<const std::uint8_t> bytes, std::string_view source) {
     std::string error;
-    std::optional<png::Image8> image = png::decode(bytes, error);
+    std::optional<png::Image8> image = png::decode(bytes, error, png::RowOrder::BottomFirst);
     if (!image) {
         Log::error(concat("Texture2D: cannot decode PNG ", source, " (", error, ")"));
         return std::nullopt;
     }
-    return fromImage(*image);
+    return fromBottomFirstImage(std::move(*image));
 }
 
 std::optional<Texture2D> Texture2D::loadImageFromMemory(std::span<const std::uint8_t> bytes) {
@@ -482,6 +517,17 @@ Texture2D Texture2D::fromImage(const png::Image8& image) {
         const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes;
         std::copy(row, row + rowBytes, texture.bytes_.data() + static_cast<std::size_t>(y) * rowBytes);
     }
+    texture.apply(true);
+    return texture;
+}
+
+// The decoded rows already run bottom first: they become level 0 as they are.
+Texture2D Texture2D::fromBottomFirstImage(png::Image8&& image) {
+    Texture2D texture(1, 1, TextureFormat::RGBA32);
+    texture.width_ = image.width;
+    texture.height_ = image.height;
+    texture.mipCount_ = mipLevelsBelow(image.width, image.height);
+    texture.bytes_ = std::move(image.rgba);
     texture.apply(true);
     return texture;
 }

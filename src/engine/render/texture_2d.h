@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -100,6 +101,11 @@ public:
     // Level 0 is the texture itself (its bytes for an 8-bit texture); levels outside the chain
     // are clamped to it.
     MipLevel mipLevel(int level) const;
+    // Levels 1..n one after the other, as mipLevel(level) shows them. The levels of an 8-bit
+    // texture that apply(true) asked for and no reader has made yet are made here one at a time
+    // and dropped after `use`: drawn 8-bit art then keeps only its display copy, and the float
+    // levels are made again (the same values) only if a float reader asks for them.
+    void forEachMipLevel(const std::function<void(int level, const MipLevel& pixels)>& use) const;
     // The RGBA bytes of level 0 (4 a texel, element order as getPixels) of an RGBA32 texture;
     // null for a float texture.
     const std::uint8_t* level0Bytes() const { return format_ == TextureFormat::RGBA32 ? bytes_.data() : nullptr; }
@@ -130,6 +136,9 @@ public:
 private:
     static std::optional<Texture2D> decodePng(std::span<const std::uint8_t> bytes, std::string_view source);
     static Texture2D fromImage(const png::Image8& image);
+    static Texture2D fromBottomFirstImage(png::Image8&& image);
+    // The levels of a full chain below a level 0 of this size.
+    static int mipLevelsBelow(int width, int height);
     std::size_t texelCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
     Color texel(std::size_t index) const;
     // Level 0 as floats, readable or not (mipmaps are built from it).

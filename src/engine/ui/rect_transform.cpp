@@ -128,9 +128,10 @@ void RectTransform::setPivot(Vec2 v) {
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {
     const Rect r = rect();
-    const Transform& t = transform();
-    return {t.transformPoint({r.x, r.y, 0.0f}), t.transformPoint({r.xMax(), r.y, 0.0f}),
-            t.transformPoint({r.xMax(), r.yMax(), 0.0f}), t.transformPoint({r.x, r.yMax(), 0.0f})};
+    // One walk up the parents for all four corners (what transformPoint does for each).
+    const Mat4 toWorld = transform().localToWorldMatrix();
+    const auto corner = [&toWorld](float x, float y) { return Vec3(toWorld * Vec4(x, y, 0.0f, 1.0f)); };
+    return {corner(r.x, r.y), corner(r.xMax(), r.y), corner(r.xMax(), r.yMax()), corner(r.x, r.yMax())};
 }
 
 Rect RectTransform::screenRect() const {

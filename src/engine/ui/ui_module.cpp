@@ -25,7 +25,7 @@ template <typename T>
 T* enabledOn(const GameObject& object) {
     for (const auto& component : object.components()) {
         if (component->isBeingDestroyed()) continue;
-        auto* c = dynamic_cast<T*>(component.get());
+        auto* c = cachedDynamicCast<T>(component.get());
         if (c && c->isActiveAndEnabled()) return c;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,6 +47,19 @@ TEST(Texture2DPixels, Rgba32RoundsToEightBitSteps) {
     Texture2D floats(1, 1, TextureFormat::RGBAFloat);
     floats.setPixel(0, 0, {0.3f, 0.1f, 0.2f, 0.1f});
     EXPECT_EQ(floats.getPixel(0, 0), Color(0.3f, 0.1f, 0.2f, 0.1f)) << "float textures keep exact values";
+}
+
+// Values at and beside every half step round as std::lround rounds them (half away from zero).
+TEST(Texture2DPixels, Rgba32RoundsHalfStepsAsLround) {
+    Texture2D texture(1, 1, TextureFormat::RGBA32);
+    for (int step = 0; step < 255; ++step) {
+        const float half = (static_cast<float>(step) + 0.5f) / 255.0f;
+        for (const float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1.0f)}) {
+            texture.setPixel(0, 0, {v, v, v, v});
+            const auto expected = static_cast<int>(std::lround(v * 255.0f));
+            ASSERT_EQ(texture.level0Bytes()[0], expected) << "value " << v;
+        }
+    }
 }
 
 // A row span is written as setPixel would write it texel by texel: clipped at both ends and
@@ -203,6 +217,50 @@ TEST(Mipmaps, LevelsReadLateHoldWhatApplySaw) {
     moved.apply(true);
     EXPECT_TRUE(colorNear(moved.getPixels(1)[0], {0.25f, 0.25f, 0.25f, 1})) << "three of four texels black";
     EXPECT_EQ(Texture2D(4, 4).getPixels(2)[0], Color::clear()) << "never applied: levels read clear";
+}
+
+// An 8-bit picture with uneven colours and alpha, so every level holds distinct values.
+Texture2D unevenPicture(int width, int height) {
+    Texture2D texture(width, height, TextureFormat::RGBA32);
+    std::vector<Color> pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.emplace_back(static_cast<float>(i % 7) / 6.0f, static_cast<float>(i % 5) / 4.0f,
+                            static_cast<float>(i % 3) / 2.0f, static_cast<float>(i % 4) / 3.0f);
+    }
+    texture.setPixels(pixels);
+    texture.apply(true);
+    return texture;
+}
+
+// The display copy of 8-bit art is made from float levels that are not kept; they must be the
+// levels a float reader gets, whichever of the two comes first, and a write after apply(true)
+// must still leave both what apply saw.
+TEST(Mipmaps, LevelsHandedOutWithoutBeingKeptEqualTheKeptOnes) {
+    const Texture2D picture = unevenPicture(13, 6);
+    const Texture2D readFirst = picture;
+    Texture2D writtenAfter = picture;
+    writtenAfter.setPixel(0, 0, Color::white());
+    std::vector<std::vector<Color>> handed(static_cast<std::size_t>(picture.mipmapCount()));
+    picture.forEachMipLevel([&](int level, const engine::MipLevel& pixels) {
+        ASSERT_GE(level, 1);
+        const auto count = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
+        handed[static_cast<std::size_t>(level)].assign(pixels.pixels, pixels.pixels + count);
+    });
+    for (int level = 1; level < picture.mipmapCount(); ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(handed[static_cast<std::size_t>(level)], readFirst.getPixels(level));
+        EXPECT_EQ(handed[static_cast<std::size_t>(level)], picture.getPixels(level)) << "made again, the same";
+        EXPECT_EQ(handed[static_cast<std::size_t>(level)], writtenAfter.getPixels(level));
+    }
+    const auto packedFromKept = picture.packedLevels();
+    const auto packedFromHanded = unevenPicture(13, 6).packedLevels();
+    ASSERT_EQ(packedFromKept->levelCount(), packedFromHanded->levelCount());
+    for (int level = 0; level < packedFromKept->levelCount(); ++level) {
+        const engine::raster::PackedLevel& a = packedFromKept->level(level);
+        const engine::raster::PackedLevel& b = packedFromHanded->level(level);
+        const auto count = static_cast<std::size_t>(a.stride) * static_cast<std::size_t>(a.height + 1);
+        EXPECT_TRUE(std::equal(a.texels, a.texels + count, b.texels)) << "display level " << level;
+    }
 }
 
 // A 2x2 checker in red: level 0 texels are 0 or 1, level 1 is 0.5.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 #include <utility>
@@ -133,6 +134,23 @@ bool rendersInSoftware(SDL_Renderer* renderer) {
                     std::strstr(name, "Software Rasterizer"));
 }
 
+// Without a render node (nor NVIDIA's own device) Linux can only emulate OpenGL on the
+// processor. Asking SDL for an accelerated renderer there would load that emulation (some 55 MB
+// of Mesa and LLVM, kept mapped after the renderer is gone) only for rendersInSoftware to turn it
+// down, so the window's own surface is taken at once.
+bool openGlCanOnlyBeEmulated() {
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with("renderD")) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 struct AudioTarget {
     Mixer* mixer = nullptr;
     int frequency = 48000;
@@ -232,8 +250,9 @@ bool Backend::Impl::open(const WindowOptions& options) {
         return false;
     }
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer = SDL_CreateRenderer(window, -1, flags);
-    if (renderer && rendersInSoftware(renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    const bool chosenDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (chosenDriver || !openGlCanOnlyBeEmulated()) renderer = SDL_CreateRenderer(window, -1, flags);
+    if (renderer && rendersInSoftware(renderer) && !chosenDriver) {
         // OpenGL emulated on the processor (Xvfb, machines without a driver) would be a second
         // software rasterizer drawing the finished frame: a plain copy into the window is cheaper.
         SDL_DestroyRenderer(renderer);

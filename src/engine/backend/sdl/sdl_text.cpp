@@ -113,7 +113,8 @@ std::shared_ptr<Texture2D> TextRenderer::rasterize(const std::string& line, int 
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
     if (!rgba) return nullptr;
-    auto tex = std::make_shared<Texture2D>(rgba->w, rgba->h, TextureFormat::RGBAFloat, false);
+    // White with the glyphs' coverage as alpha: 8-bit texels hold these values exactly.
+    auto tex = std::make_shared<Texture2D>(rgba->w, rgba->h, TextureFormat::RGBA32, false);
     std::vector<Color> px(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h));
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
