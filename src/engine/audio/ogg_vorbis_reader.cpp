@@ -1,12 +1,11 @@
-// Ogg Vorbis reading through libvorbisfile, from bytes in memory.
-#include <vorbis/vorbisfile.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+// Ogg Vorbis reading through libvorbisfile, from bytes in memory: the whole clip at once, or
+// only its headers and first frame for a clip decoded as it plays.
+#include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/compressed_clip.h"
 #include "engine/audio/decoded_pcm.h"
+#include "engine/audio/vorbis_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -15,58 +14,28 @@ namespace {
 // Same bound as the clip itself; checked while decoding so a hostile stream stops early.
 constexpr std::size_t maxSamples = std::size_t{1} << 27;
 
-struct MemoryStream {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-};
-
-std::size_t readBytes(void* out, std::size_t size, std::size_t count, void* source) {
-    auto* s = static_cast<MemoryStream*>(source);
-    if (size == 0) return 0;
-    const std::size_t items = std::min(count, (s->bytes.size() - s->at) / size);
-    if (items > 0) std::memcpy(out, s->bytes.data() + s->at, items * size);
-    s->at += items * size;
-    return items;
-}
-
-int seekBytes(void* source, ogg_int64_t offset, int whence) {
-    auto* s = static_cast<MemoryStream*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->at);
-    if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s->bytes.size());
-    const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(s->bytes.size())) return -1;
-    s->at = static_cast<std::size_t>(target);
-    return 0;
-}
-
-long tellBytes(void* source) {
-    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
-}
-
-// Owns the decoder state so every return path clears it.
-class VorbisFile final {
-public:
-    explicit VorbisFile(std::span<const std::uint8_t> bytes) : stream_{bytes} {}
-    ~VorbisFile() {
-        ov_clear(&file_);  // Also after a failed open, which can leave allocations behind.
+bool formatUsable(OggVorbis_File* file, std::string& error) {
+    const vorbis_info* info = ov_info(file, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > AudioClip::maxChannels || info->rate <= 0 ||
+        info->rate > AudioClip::maxFrequency) {
+        error = "unsupported stream format";
+        return false;
     }
-    VorbisFile(const VorbisFile&) = delete;
-    VorbisFile& operator=(const VorbisFile&) = delete;
+    return true;
+}
 
-    int open() {
-        const ov_callbacks callbacks{readBytes, seekBytes, nullptr, tellBytes};
-        const int result = ov_open_callbacks(&stream_, &file_, nullptr, 0, callbacks);
-        open_ = result == 0;
-        return result;
+// Every link of a chained stream must share the first one's shape, as decoding requires.
+bool linksAgree(OggVorbis_File* file, std::string& error) {
+    const vorbis_info* first = ov_info(file, 0);
+    for (long link = 1; link < ov_streams(file); ++link) {
+        const vorbis_info* info = ov_info(file, static_cast<int>(link));
+        if (info == nullptr || info->channels != first->channels || info->rate != first->rate) {
+            error = "chained streams with different formats";
+            return false;
+        }
     }
-    OggVorbis_File* get() { return &file_; }
-
-private:
-    MemoryStream stream_;
-    OggVorbis_File file_{};
-    bool open_ = false;
-};
+    return true;
+}
 
 }  // namespace
 
@@ -76,12 +45,8 @@ std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std
         error = concat("not an Ogg Vorbis stream (code ", result, ")");
         return std::nullopt;
     }
+    if (!formatUsable(file.get(), error)) return std::nullopt;
     const vorbis_info* info = ov_info(file.get(), -1);
-    if (info == nullptr || info->channels < 1 || info->channels > AudioClip::maxChannels || info->rate <= 0 ||
-        info->rate > AudioClip::maxFrequency) {
-        error = "unsupported stream format";
-        return std::nullopt;
-    }
     DecodedPcm pcm;
     pcm.channels = info->channels;
     pcm.frequency = static_cast<int>(info->rate);
@@ -89,21 +54,11 @@ std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std
     if (total > 0 && static_cast<std::size_t>(total) * pcm.channels <= maxSamples) {
         pcm.samples.reserve(static_cast<std::size_t>(total) * pcm.channels);
     }
-    int link = 0;
     for (;;) {
         float** channels = nullptr;
-        const long frames = ov_read_float(file.get(), &channels, 4096, &link);
+        const long frames = file.read(channels, 4096, error);
         if (frames == 0) break;
-        if (frames == OV_HOLE) continue;  // A gap in the data: vorbisfile resynchronises.
-        if (frames < 0) {
-            error = concat("damaged stream (code ", frames, ")");
-            return std::nullopt;
-        }
-        const vorbis_info* now = ov_info(file.get(), link);
-        if (now == nullptr || now->channels != pcm.channels || now->rate != info->rate) {
-            error = "chained streams with different formats";
-            return std::nullopt;
-        }
+        if (frames < 0) return std::nullopt;
         if (pcm.samples.size() + static_cast<std::size_t>(frames) * pcm.channels > maxSamples) {
             error = "too long";
             return std::nullopt;
@@ -113,6 +68,38 @@ std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std
         }
     }
     return pcm;
+}
+
+std::optional<CompressedClip> probeOggVorbis(std::vector<std::uint8_t> bytes, std::string& error) {
+    CompressedClip clip;
+    {
+        VorbisFile file(bytes);
+        if (const int result = file.open(); result != 0) {
+            error = concat("not an Ogg Vorbis stream (code ", result, ")");
+            return std::nullopt;
+        }
+        if (!formatUsable(file.get(), error) || !linksAgree(file.get(), error)) return std::nullopt;
+        const vorbis_info* info = ov_info(file.get(), -1);
+        clip.channels = info->channels;
+        clip.frequency = static_cast<int>(info->rate);
+        // Memory is always seekable, so the length is known from the last page without decoding.
+        clip.frames = ov_pcm_total(file.get(), -1);
+        if (clip.frames < 0) {
+            error = concat("no length (code ", clip.frames, ")");
+            return std::nullopt;
+        }
+        // The first audio must decode; it is also the frame a looping voice interpolates towards
+        // at the clip's end.
+        float** planes = nullptr;
+        const long frames = file.read(planes, 1, error);
+        if (frames < 0) return std::nullopt;
+        if (frames == 0) clip.frames = 0;  // Reported as having no sample frames.
+        for (int c = 0; c < clip.channels && frames > 0; ++c) {
+            clip.firstFrame[static_cast<std::size_t>(c)] = std::isfinite(planes[c][0]) ? planes[c][0] : 0.0f;
+        }
+    }
+    clip.bytes = std::move(bytes);
+    return clip;
 }
 
 }  // namespace engine
