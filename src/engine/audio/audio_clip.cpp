@@ -130,6 +130,11 @@ std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(std::span<const std::uint8
         static_cast<double>(compressed->frames) / compressed->frequency > streamAfterSeconds) {
         return fromCompressed(std::move(compressed), error, std::move(name));
     }
+    return decodeOggVorbisWhole(bytes, std::move(name));
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeOggVorbisWhole(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
     auto pcm = readOggVorbis(bytes, error);
     return fromDecoded(std::move(pcm), error, std::move(name), "Ogg Vorbis");
 }

@@ -37,6 +37,9 @@ public:
     static std::shared_ptr<AudioClip> decodeOggVorbis(std::span<const std::uint8_t> bytes,
                                                       std::string name = {});
     static std::shared_ptr<AudioClip> decodeOggVorbis(const std::filesystem::path& path);
+    // Ogg Vorbis decoded whole whatever its length.
+    static std::shared_ptr<AudioClip> decodeOggVorbisWhole(std::span<const std::uint8_t> bytes,
+                                                           std::string name = {});
     // Ogg Vorbis kept compressed whatever its length, decoded as it plays.
     static std::shared_ptr<AudioClip> openOggVorbis(std::span<const std::uint8_t> bytes, std::string name = {});
     // WAV: 16-bit integer or 32-bit float PCM, mono or stereo.

@@ -26,7 +26,7 @@ struct ClipPair {
 
 ClipPair sweepPair() {
     const auto& bytes = audiotest::sweepOgg();
-    auto whole = AudioClip::decodeOggVorbis(bytes, "sweep");
+    auto whole = AudioClip::decodeOggVorbisWhole(bytes, "sweep");
     auto streamed = AudioClip::openOggVorbis(bytes, "sweep");
     return {whole, streamed};
 }
@@ -85,7 +85,7 @@ TEST(StreamedClip, UnreadableBytesGiveNoClipAndOneError) {
 TEST(StreamedClip, ACutStreamPlaysWhatItHoldsAndThenSilence) {
     const auto& good = audiotest::sweepOgg();
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
-    const auto whole = AudioClip::decodeOggVorbis(cut, "cut");
+    const auto whole = AudioClip::decodeOggVorbisWhole(cut, "cut");
     const auto streamed = AudioClip::openOggVorbis(cut, "cut");
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(streamed, nullptr);

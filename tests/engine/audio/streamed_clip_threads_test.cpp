@@ -90,7 +90,7 @@ TEST(StreamedClipThreads, TheDeviceDecodesWhileTheMainThreadControlsVoices) {
 TEST(StreamedClipThreads, SamplesAskedForFromSeveralThreadsAreDecodedOnceAndAlike) {
     auto clip = AudioClip::openOggVorbis(audiotest::sweepOgg(), "sweep");
     ASSERT_NE(clip, nullptr);
-    const auto whole = AudioClip::decodeOggVorbis(audiotest::sweepOgg(), "whole");
+    const auto whole = AudioClip::decodeOggVorbisWhole(audiotest::sweepOgg(), "whole");
     std::vector<const float*> seen(4, nullptr);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < seen.size(); ++t) {
