@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,8 @@
 namespace engine {
 
 struct AudioClip::Private {};
+
+static_assert(std::tuple_size_v<decltype(CompressedClip::firstFrame)> == AudioClip::maxChannels);
 
 namespace {
 
@@ -125,12 +128,9 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, int frames, int c
 
 std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(std::span<const std::uint8_t> bytes, std::string name) {
     std::string error;
-    auto compressed = probeOggVorbis({bytes.begin(), bytes.end()}, error);
-    if (compressed && compressed->frequency > 0 &&
-        static_cast<double>(compressed->frames) / compressed->frequency > streamAfterSeconds) {
-        return fromCompressed(std::move(compressed), error, std::move(name));
-    }
-    return decodeOggVorbisWhole(bytes, std::move(name));
+    auto reading = readOrKeepOggVorbis(bytes, streamAfterSeconds, error);
+    if (reading.compressed) return fromCompressed(std::move(reading.compressed), error, std::move(name));
+    return fromDecoded(std::move(reading.pcm), error, std::move(name), "Ogg Vorbis");
 }
 
 std::shared_ptr<AudioClip> AudioClip::decodeOggVorbisWhole(std::span<const std::uint8_t> bytes, std::string name) {
@@ -147,7 +147,7 @@ std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(const std::filesystem::pat
 
 std::shared_ptr<AudioClip> AudioClip::openOggVorbis(std::span<const std::uint8_t> bytes, std::string name) {
     std::string error;
-    auto compressed = probeOggVorbis({bytes.begin(), bytes.end()}, error);
+    auto compressed = probeOggVorbis(bytes, error);
     return fromCompressed(std::move(compressed), error, std::move(name));
 }
 

@@ -20,8 +20,8 @@ struct CompressedClip {
     std::array<float, 8> firstFrame{};  // AudioClip::maxChannels samples
 };
 
-// Reads the headers, the length and the first frame, without decoding the rest: absent with a
-// short reason in `error` when the bytes are not a readable stream.
-std::optional<CompressedClip> probeOggVorbis(std::vector<std::uint8_t> bytes, std::string& error);
+// Reads the headers, the length and the first frame, without decoding the rest, and keeps a copy
+// of the bytes: absent with a short reason in `error` when they are not a readable stream.
+std::optional<CompressedClip> probeOggVorbis(std::span<const std::uint8_t> bytes, std::string& error);
 
 }  // namespace engine

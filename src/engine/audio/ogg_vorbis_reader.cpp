@@ -37,15 +37,15 @@ bool linksAgree(OggVorbis_File* file, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std::string& error) {
-    VorbisFile file(bytes);
+bool open(VorbisFile& file, std::string& error) {
     if (const int result = file.open(); result != 0) {
         error = concat("not an Ogg Vorbis stream (code ", result, ")");
-        return std::nullopt;
+        return false;
     }
-    if (!formatUsable(file.get(), error)) return std::nullopt;
+    return formatUsable(file.get(), error);
+}
+
+std::optional<DecodedPcm> decodeAll(VorbisFile& file, std::string& error) {
     const vorbis_info* info = ov_info(file.get(), -1);
     DecodedPcm pcm;
     pcm.channels = info->channels;
@@ -70,36 +70,62 @@ std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std
     return pcm;
 }
 
-std::optional<CompressedClip> probeOggVorbis(std::vector<std::uint8_t> bytes, std::string& error) {
-    CompressedClip clip;
-    {
-        VorbisFile file(bytes);
-        if (const int result = file.open(); result != 0) {
-            error = concat("not an Ogg Vorbis stream (code ", result, ")");
-            return std::nullopt;
-        }
-        if (!formatUsable(file.get(), error) || !linksAgree(file.get(), error)) return std::nullopt;
-        const vorbis_info* info = ov_info(file.get(), -1);
-        clip.channels = info->channels;
-        clip.frequency = static_cast<int>(info->rate);
-        // Memory is always seekable, so the length is known from the last page without decoding.
-        clip.frames = ov_pcm_total(file.get(), -1);
-        if (clip.frames < 0) {
-            error = concat("no length (code ", clip.frames, ")");
-            return std::nullopt;
-        }
-        // The first audio must decode; it is also the frame a looping voice interpolates towards
-        // at the clip's end.
-        float** planes = nullptr;
-        const long frames = file.read(planes, 1, error);
-        if (frames < 0) return std::nullopt;
-        if (frames == 0) clip.frames = 0;  // Reported as having no sample frames.
-        for (int c = 0; c < clip.channels && frames > 0; ++c) {
-            clip.firstFrame[static_cast<std::size_t>(c)] = std::isfinite(planes[c][0]) ? planes[c][0] : 0.0f;
-        }
+// The shape, length and first frame of an open stream, without decoding the rest.
+bool describe(VorbisFile& file, CompressedClip& clip, std::string& error) {
+    if (!linksAgree(file.get(), error)) return false;
+    const vorbis_info* info = ov_info(file.get(), -1);
+    clip.channels = info->channels;
+    clip.frequency = static_cast<int>(info->rate);
+    // Memory is always seekable, so the length is known from the last page without decoding.
+    clip.frames = ov_pcm_total(file.get(), -1);
+    if (clip.frames < 0) {
+        error = concat("no length (code ", clip.frames, ")");
+        return false;
     }
-    clip.bytes = std::move(bytes);
+    // The first audio must decode; it is also the frame a looping voice interpolates towards at
+    // the clip's end.
+    float** planes = nullptr;
+    const long frames = file.read(planes, 1, error);
+    if (frames < 0) return false;
+    if (frames == 0) clip.frames = 0;  // Reported as having no sample frames.
+    for (int c = 0; c < clip.channels && frames > 0; ++c) {
+        clip.firstFrame[static_cast<std::size_t>(c)] = std::isfinite(planes[c][0]) ? planes[c][0] : 0.0f;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std::string& error) {
+    VorbisFile file(bytes);
+    if (!open(file, error)) return std::nullopt;
+    return decodeAll(file, error);
+}
+
+std::optional<CompressedClip> probeOggVorbis(std::span<const std::uint8_t> bytes, std::string& error) {
+    VorbisFile file(bytes);
+    CompressedClip clip;
+    if (!open(file, error) || !describe(file, clip, error)) return std::nullopt;
+    clip.bytes.assign(bytes.begin(), bytes.end());
     return clip;
+}
+
+OggVorbisReading readOrKeepOggVorbis(std::span<const std::uint8_t> bytes, double keepAfterSeconds,
+                                     std::string& error) {
+    VorbisFile file(bytes);
+    if (!open(file, error)) return {};
+    const vorbis_info* info = ov_info(file.get(), -1);
+    const ogg_int64_t total = ov_pcm_total(file.get(), -1);
+    OggVorbisReading reading;
+    if (total >= 0 && static_cast<double>(total) / static_cast<double>(info->rate) > keepAfterSeconds) {
+        CompressedClip clip;
+        if (!describe(file, clip, error)) return {};
+        clip.bytes.assign(bytes.begin(), bytes.end());
+        reading.compressed = std::move(clip);
+    } else {
+        reading.pcm = decodeAll(file, error);
+    }
+    return reading;
 }
 
 }  // namespace engine
