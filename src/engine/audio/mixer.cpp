@@ -78,7 +78,7 @@ void keep(Cursor& c, std::int64_t at, std::int64_t part, int outFrequency) {
 // The gain is left where it got to, so a buffer mixed in parts glides exactly as in one.
 template <int ClipCh, int OutCh, bool Resample, bool Windowed>
 int mixVoice(const FrameView& view, std::int64_t length, int clipChannels, int clipFrequency, bool loop,
-             int outFrequency, float& gain, float gainStep, float* out, int frames, int outChannels,
+             int outFrequency, float& gainAt, float gainStep, float* out, int frames, int outChannels,
              Cursor& c) {
     const int cc = ClipCh != 0 ? ClipCh : clipChannels;
     const int oc = OutCh != 0 ? OutCh : outChannels;
@@ -90,20 +90,29 @@ int mixVoice(const FrameView& view, std::int64_t length, int clipChannels, int c
     const std::int64_t partStep = clipFrequency % outFrequency;
     std::int64_t part = std::min<std::int64_t>(std::llround(c.fraction * outFrequency), outFrequency - 1);
     const float partScale = 1.0f / static_cast<float>(outFrequency);
+    // A local gain: through the reference every store to `out` would make the compiler reload it.
+    float gain = gainAt;
+    const float* pcm = view.pcm;
+    const float* first = view.first;
+    // In memory the view is the whole clip, from frame 0.
+    const std::int64_t base = Windowed ? view.base : 0;
+    const std::int64_t end = view.end;
+    const auto stop = [&](int done) {
+        keep(c, at, part, outFrequency);
+        gainAt = gain;
+        return done;
+    };
     for (int i = 0; i < frames; ++i) {
         if constexpr (Windowed) {
             const std::int64_t last = Resample && at + 1 < length ? at + 1 : at;
-            if (last >= view.end) {
-                keep(c, at, part, outFrequency);
-                return i;
-            }
+            if (last >= end) return stop(i);
         }
         gain += gainStep;
-        const float* a = view.pcm + (at - view.base) * cc;
+        const float* a = pcm + (at - base) * cc;
         float v[AudioClip::maxChannels];
         if constexpr (Resample) {
             // The frame after the last is the first again when looping, else the last held.
-            const float* b = at + 1 < length ? a + cc : (loop ? view.first : a);
+            const float* b = at + 1 < length ? a + cc : (loop ? first : a);
             const float t = static_cast<float>(part) * partScale;
             for (int k = 0; k < cc; ++k) v[k] = a[k] + (b[k] - a[k]) * t;
         } else {
@@ -134,18 +143,15 @@ int mixVoice(const FrameView& view, std::int64_t length, int clipChannels, int c
         if (at >= length) {
             if (!loop) {
                 c.ended = true;
+                gainAt = gain;
                 return i + 1;
             }
             at %= length;
             c.wrapped = true;
-            if constexpr (Windowed) {
-                keep(c, at, part, outFrequency);
-                return i + 1;
-            }
+            if constexpr (Windowed) return stop(i + 1);
         }
     }
-    keep(c, at, part, outFrequency);
-    return frames;
+    return stop(frames);
 }
 
 using Kernel = int (*)(const FrameView&, std::int64_t, int, int, bool, int, float&, float, float*, int, int,
