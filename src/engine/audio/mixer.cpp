@@ -167,7 +167,7 @@ Kernel pickKernel(int clipChannels, int outChannels) {
 }
 
 template <bool Windowed>
-Kernel pickKernel(bool resample, int clipChannels, int outChannels) {
+Kernel kernelFor(bool resample, int clipChannels, int outChannels) {
     return resample ? pickKernel<true, Windowed>(clipChannels, outChannels)
                     : pickKernel<false, Windowed>(clipChannels, outChannels);
 }
@@ -442,7 +442,7 @@ void Mixer::mixJob(Job& job, float* out, int frames, int outChannels, int outFre
         return;
     }
     const Source& src = job.source;
-    const Kernel kernel = pickKernel<false>(src.frequency != outFrequency, src.channels, outChannels);
+    const Kernel kernel = kernelFor<false>(src.frequency != outFrequency, src.channels, outChannels);
     // The gain glides from the last buffer's to the current one, reaching it at the last frame.
     const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
     float gain = job.gainFrom;
@@ -460,7 +460,7 @@ void Mixer::mixStreamed(Job& job, float* out, int frames, int outChannels, int o
         stream.decoder = std::make_unique<OggVorbisStream>(src.compressed);
         stream.generation = job.generation;
     }
-    const Kernel kernel = pickKernel<true>(src.frequency != outFrequency, src.channels, outChannels);
+    const Kernel kernel = kernelFor<true>(src.frequency != outFrequency, src.channels, outChannels);
     const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
     float gain = job.gainFrom;
     int done = 0;
