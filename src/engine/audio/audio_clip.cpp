@@ -75,12 +75,11 @@ std::shared_ptr<AudioClip> fromCompressed(std::optional<CompressedClip> compress
 }
 
 // The whole clip of a compressed one, exactly `frames` long. It was readable when it was made,
-// so a failure here is damage past the first frame: what does not decode is silent.
+// so a failure here is damage past the first frame: from there on it is silent, as when it plays.
 std::vector<float> decodeWhole(const CompressedClip& compressed, const std::string& name) {
     std::string error;
-    auto pcm = readOggVorbis(compressed.bytes, error);
-    if (!pcm) Log::error(concat("Audio clip '", name, "' decodes only in part: ", error));
-    std::vector<float> samples = pcm ? std::move(pcm->samples) : std::vector<float>{};
+    std::vector<float> samples = readOggVorbisUntilBroken(compressed.bytes, error).samples;
+    if (!error.empty()) Log::error(concat("Audio clip '", name, "' decodes only in part: ", error));
     for (float& s : samples) {
         if (!std::isfinite(s)) s = 0.0f;
     }

@@ -21,6 +21,9 @@ struct DecodedPcm {
 // Each returns absent and sets `error` to a short reason when the bytes are not readable.
 std::optional<DecodedPcm> readWav(std::span<const std::uint8_t> bytes, std::string& error);
 std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std::string& error);
+// As far as the stream decodes: all of it with `error` empty, or the samples before the point
+// where it breaks with `error` saying why.
+DecodedPcm readOggVorbisUntilBroken(std::span<const std::uint8_t> bytes, std::string& error);
 
 // Ogg Vorbis read with one opening of the stream: decoded whole when it lasts at most
 // `keepAfterSeconds`, else kept compressed as probeOggVorbis does. Neither is set when the bytes

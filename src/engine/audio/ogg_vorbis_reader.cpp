@@ -45,9 +45,10 @@ bool open(VorbisFile& file, std::string& error) {
     return formatUsable(file.get(), error);
 }
 
-std::optional<DecodedPcm> decodeAll(VorbisFile& file, std::string& error) {
+// Decodes into `pcm` from where the file is to its end; false (with `error`) when the stream
+// breaks, `pcm` then holding what came before.
+bool decodeAll(VorbisFile& file, DecodedPcm& pcm, std::string& error) {
     const vorbis_info* info = ov_info(file.get(), -1);
-    DecodedPcm pcm;
     pcm.channels = info->channels;
     pcm.frequency = static_cast<int>(info->rate);
     const ogg_int64_t total = ov_pcm_total(file.get(), -1);
@@ -57,17 +58,16 @@ std::optional<DecodedPcm> decodeAll(VorbisFile& file, std::string& error) {
     for (;;) {
         float** channels = nullptr;
         const long frames = file.read(channels, 4096, error);
-        if (frames == 0) break;
-        if (frames < 0) return std::nullopt;
+        if (frames == 0) return true;
+        if (frames < 0) return false;
         if (pcm.samples.size() + static_cast<std::size_t>(frames) * pcm.channels > maxSamples) {
             error = "too long";
-            return std::nullopt;
+            return false;
         }
         for (long i = 0; i < frames; ++i) {
             for (int c = 0; c < pcm.channels; ++c) pcm.samples.push_back(channels[c][i]);
         }
     }
-    return pcm;
 }
 
 // The shape, length and first frame of an open stream, without decoding the rest.
@@ -98,8 +98,16 @@ bool describe(VorbisFile& file, CompressedClip& clip, std::string& error) {
 
 std::optional<DecodedPcm> readOggVorbis(std::span<const std::uint8_t> bytes, std::string& error) {
     VorbisFile file(bytes);
-    if (!open(file, error)) return std::nullopt;
-    return decodeAll(file, error);
+    DecodedPcm pcm;
+    if (!open(file, error) || !decodeAll(file, pcm, error)) return std::nullopt;
+    return pcm;
+}
+
+DecodedPcm readOggVorbisUntilBroken(std::span<const std::uint8_t> bytes, std::string& error) {
+    VorbisFile file(bytes);
+    DecodedPcm pcm;
+    if (open(file, error)) decodeAll(file, pcm, error);
+    return pcm;
 }
 
 std::optional<CompressedClip> probeOggVorbis(std::span<const std::uint8_t> bytes, std::string& error) {
@@ -122,8 +130,8 @@ OggVorbisReading readOrKeepOggVorbis(std::span<const std::uint8_t> bytes, double
         if (!describe(file, clip, error)) return {};
         clip.bytes.assign(bytes.begin(), bytes.end());
         reading.compressed = std::move(clip);
-    } else {
-        reading.pcm = decodeAll(file, error);
+    } else if (DecodedPcm pcm; decodeAll(file, pcm, error)) {
+        reading.pcm = std::move(pcm);
     }
     return reading;
 }
