@@ -2,15 +2,23 @@
 // baseline that only sums 32 ready-made buffers (the floor any mixer pays), plus the headless
 // per-frame advance, and the cost of decoding a song-sized Ogg Vorbis clip at load. "x_realtime" is how many
 // seconds of audio one second of CPU mixes.
+//
+// A real song (SPLASHCANVAS_ASSETS or the build's assets folder; SONG_BENCH_SONG picks it) side
+// by side: made decoded whole or kept compressed, and one device buffer of it mixed from memory
+// or decoded as it plays.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/ogg_vorbis_encoder.h"
+#include "engine/io/file_access.h"
 
 namespace {
 
@@ -107,6 +115,65 @@ void BM_DecodeOggVorbis10s(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 10.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeOggVorbis10s)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path songFile() {
+    const char* assets = std::getenv("SPLASHCANVAS_ASSETS");
+    const char* song = std::getenv("SONG_BENCH_SONG");
+    const std::filesystem::path root = assets != nullptr && *assets != 0 ? assets : SC_BUILT_ASSETS_DIR;
+    return root / "Resources" / "Songs" /
+           (std::string(song != nullptr && *song != 0 ? song : "OdeToJoy_Beethoven_30s") + ".ogg");
+}
+
+const std::optional<std::vector<std::uint8_t>>& songBytes() {
+    static const auto bytes = engine::FileAccess::readBytes(songFile());
+    return bytes;
+}
+
+enum ClipKind { DecodedWhole, Streamed };
+
+std::shared_ptr<engine::AudioClip> makeSong(ClipKind kind) {
+    const auto& bytes = *songBytes();
+    return kind == DecodedWhole ? engine::AudioClip::decodeOggVorbisWhole(bytes, "song")
+                                : engine::AudioClip::openOggVorbis(bytes, "song");
+}
+
+// Making the level's song clip: decoded whole (0), or opened and checked, kept compressed (1).
+void BM_SongClipCreate(benchmark::State& state) {
+    if (!songBytes()) {
+        state.SkipWithError("no song asset (set SPLASHCANVAS_ASSETS)");
+        return;
+    }
+    const auto kind = static_cast<ClipKind>(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto clip = makeSong(kind);
+        bytes = clip->streamed() ? songBytes()->size() : clip->data().size() * sizeof(float);
+        benchmark::DoNotOptimize(clip.get());
+    }
+    state.counters["clip_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_SongClipCreate)->ArgName("streamed")->Arg(DecodedWhole)->Arg(Streamed)->Unit(benchmark::kMicrosecond);
+
+// The device callback's cost for one voice of the song, a 512-frame stereo buffer at 48 kHz
+// (the song is 44.1 kHz, so resampled): from the samples in memory (0) or decoded as it plays (1).
+// The voice loops, so the streamed side also pays its seeks back to the start.
+void BM_MixSongBuffer(benchmark::State& state) {
+    if (!songBytes()) {
+        state.SkipWithError("no song asset (set SPLASHCANVAS_ASSETS)");
+        return;
+    }
+    const auto clip = makeSong(static_cast<ClipKind>(state.range(0)));
+    engine::Mixer mixer;
+    mixer.play(clip, 0.8f, true);
+    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
+    for (auto _ : state) {
+        mixer.mix(out.data(), kFrames, 2, kOutFrequency);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportRate(state);
+}
+BENCHMARK(BM_MixSongBuffer)->ArgName("streamed")->Arg(DecodedWhole)->Arg(Streamed);
 
 }  // namespace
 

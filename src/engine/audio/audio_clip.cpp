@@ -1,12 +1,14 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
+#include "engine/audio/compressed_clip.h"
 #include "engine/audio/decoded_pcm.h"
 #include "engine/core/log.h"
 #include "engine/io/file_access.h"
@@ -14,6 +16,8 @@
 namespace engine {
 
 struct AudioClip::Private {};
+
+static_assert(std::tuple_size_v<decltype(CompressedClip::firstFrame)> == AudioClip::maxChannels);
 
 namespace {
 
@@ -59,6 +63,30 @@ std::shared_ptr<AudioClip> fromDecoded(std::optional<DecodedPcm> pcm, const std:
     return nullptr;
 }
 
+std::shared_ptr<AudioClip> fromCompressed(std::optional<CompressedClip> compressed, const std::string& error,
+                                          std::string name) {
+    std::string reason = error;
+    if (compressed && shapeUsable(compressed->frames, compressed->channels, compressed->frequency, reason)) {
+        return std::make_shared<AudioClip>(AudioClip::Private{}, std::move(name),
+                                           std::make_shared<const CompressedClip>(std::move(*compressed)));
+    }
+    Log::error(concat("Cannot decode Ogg Vorbis audio clip '", name, "': ", reason));
+    return nullptr;
+}
+
+// The whole clip of a compressed one, exactly `frames` long. It was readable when it was made,
+// so a failure here is damage past the first frame: from there on it is silent, as when it plays.
+std::vector<float> decodeWhole(const CompressedClip& compressed, const std::string& name) {
+    std::string error;
+    std::vector<float> samples = readOggVorbisUntilBroken(compressed.bytes, error).samples;
+    if (!error.empty()) Log::error(concat("Audio clip '", name, "' decodes only in part: ", error));
+    for (float& s : samples) {
+        if (!std::isfinite(s)) s = 0.0f;
+    }
+    samples.resize(static_cast<std::size_t>(compressed.frames) * compressed.channels, 0.0f);
+    return samples;
+}
+
 template <typename Decode>
 std::shared_ptr<AudioClip> decodeFile(const std::filesystem::path& path, Decode decode) {
     std::string error;
@@ -80,6 +108,13 @@ AudioClip::AudioClip(const Private&, std::string name, int channels, int frequen
       frames_(static_cast<int>(samples.size() / static_cast<std::size_t>(channels))),
       samples_(std::make_shared<const std::vector<float>>(std::move(samples))) {}
 
+AudioClip::AudioClip(const Private&, std::string name, std::shared_ptr<const CompressedClip> compressed)
+    : name_(std::move(name)),
+      channels_(compressed->channels),
+      frequency_(compressed->frequency),
+      frames_(static_cast<int>(compressed->frames)),
+      compressed_(std::move(compressed)) {}
+
 std::shared_ptr<AudioClip> AudioClip::create(std::string name, int frames, int channels, int frequency) {
     std::string error;
     if (!shapeUsable(frames, channels, frequency, error)) {
@@ -92,6 +127,13 @@ std::shared_ptr<AudioClip> AudioClip::create(std::string name, int frames, int c
 
 std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(std::span<const std::uint8_t> bytes, std::string name) {
     std::string error;
+    auto reading = readOrKeepOggVorbis(bytes, streamAfterSeconds, error);
+    if (reading.compressed) return fromCompressed(std::move(reading.compressed), error, std::move(name));
+    return fromDecoded(std::move(reading.pcm), error, std::move(name), "Ogg Vorbis");
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeOggVorbisWhole(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
     auto pcm = readOggVorbis(bytes, error);
     return fromDecoded(std::move(pcm), error, std::move(name), "Ogg Vorbis");
 }
@@ -100,6 +142,12 @@ std::shared_ptr<AudioClip> AudioClip::decodeOggVorbis(const std::filesystem::pat
     return decodeFile(path, [](std::span<const std::uint8_t> b, std::string n) {
         return decodeOggVorbis(b, std::move(n));
     });
+}
+
+std::shared_ptr<AudioClip> AudioClip::openOggVorbis(std::span<const std::uint8_t> bytes, std::string name) {
+    std::string error;
+    auto compressed = probeOggVorbis(bytes, error);
+    return fromCompressed(std::move(compressed), error, std::move(name));
 }
 
 std::shared_ptr<AudioClip> AudioClip::decodeWav(std::span<const std::uint8_t> bytes, std::string name) {
@@ -125,8 +173,29 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::span<const std::uint8_t> bytes
     return nullptr;
 }
 
+bool AudioClip::streamed() const {
+    std::lock_guard lock(mutex_);
+    return compressed_ != nullptr;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::sampleBlock() const {
+    std::lock_guard lock(mutex_);
+    return samples_;
+}
+
+std::shared_ptr<const CompressedClip> AudioClip::compressed() const {
+    std::lock_guard lock(mutex_);
+    return compressed_;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::wholeSamples() const {
+    std::lock_guard lock(mutex_);
+    if (!samples_) samples_ = std::make_shared<const std::vector<float>>(decodeWhole(*compressed_, name_));
+    return samples_;
+}
+
 bool AudioClip::checkRange(std::size_t sampleCount, int offsetFrames, std::string_view what) const {
-    const std::size_t total = samples_->size();
+    const std::size_t total = static_cast<std::size_t>(frames_) * channels_;
     const bool ok = offsetFrames >= 0 && sampleCount % static_cast<std::size_t>(channels_) == 0 &&
                     static_cast<std::size_t>(offsetFrames) * channels_ <= total &&
                     sampleCount <= total - static_cast<std::size_t>(offsetFrames) * channels_;
@@ -139,7 +208,7 @@ bool AudioClip::checkRange(std::size_t sampleCount, int offsetFrames, std::strin
 
 bool AudioClip::getData(std::span<float> out, int offsetFrames) const {
     if (!checkRange(out.size(), offsetFrames, "getData")) return false;
-    std::copy_n(samples_->begin() + static_cast<std::ptrdiff_t>(offsetFrames) * channels_, out.size(),
+    std::copy_n(wholeSamples()->begin() + static_cast<std::ptrdiff_t>(offsetFrames) * channels_, out.size(),
                 out.begin());
     return true;
 }
@@ -147,10 +216,12 @@ bool AudioClip::getData(std::span<float> out, int offsetFrames) const {
 bool AudioClip::setData(std::span<const float> samples, int offsetFrames) {
     if (!checkRange(samples.size(), offsetFrames, "setData")) return false;
     // Copy on write: the mixer may be reading the current block on the audio thread.
-    auto next = std::make_shared<std::vector<float>>(*samples_);
+    auto next = std::make_shared<std::vector<float>>(*wholeSamples());
     std::copy(samples.begin(), samples.end(),
               next->begin() + static_cast<std::ptrdiff_t>(offsetFrames) * channels_);
+    std::lock_guard lock(mutex_);
     samples_ = std::move(next);
+    compressed_.reset();  // Voices started from now on play the samples written here.
     return true;
 }
 

@@ -1,11 +1,17 @@
-// A piece of sound in memory: interleaved float PCM with its frequency and channel count,
-// decoded from Ogg Vorbis or WAV bytes or filled by code. Clips are shared; a playing voice keeps
-// the sample block it started with alive, so a clip may be dropped while it still sounds.
+// A piece of sound: interleaved float PCM with its frequency and channel count, decoded from
+// Ogg Vorbis or WAV bytes or filled by code. Clips are shared; a playing voice keeps the sample
+// block it started with alive, so a clip may be dropped while it still sounds.
+//
+// Ogg Vorbis clips longer than `streamAfterSeconds` (songs) stay compressed: the stream is
+// checked and its length read when the clip is made, and each playing voice decodes its own
+// window of frames as the device asks for them. Asking for all samples (data, getData, setData)
+// decodes the whole clip once; setData then makes it an ordinary clip in memory.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,9 +19,12 @@
 
 namespace engine {
 
+struct CompressedClip;
+
 class AudioClip final {
 public:
     static constexpr int maxChannels = 8;
+    static constexpr double streamAfterSeconds = 10.0;
     static constexpr int minFrequency = 1000;
     static constexpr int maxFrequency = 384000;
 
@@ -28,6 +37,11 @@ public:
     static std::shared_ptr<AudioClip> decodeOggVorbis(std::span<const std::uint8_t> bytes,
                                                       std::string name = {});
     static std::shared_ptr<AudioClip> decodeOggVorbis(const std::filesystem::path& path);
+    // Ogg Vorbis decoded whole whatever its length.
+    static std::shared_ptr<AudioClip> decodeOggVorbisWhole(std::span<const std::uint8_t> bytes,
+                                                           std::string name = {});
+    // Ogg Vorbis kept compressed whatever its length, decoded as it plays.
+    static std::shared_ptr<AudioClip> openOggVorbis(std::span<const std::uint8_t> bytes, std::string name = {});
     // WAV: 16-bit integer or 32-bit float PCM, mono or stereo.
     static std::shared_ptr<AudioClip> decodeWav(std::span<const std::uint8_t> bytes, std::string name = {});
     static std::shared_ptr<AudioClip> decodeWav(const std::filesystem::path& path);
@@ -43,8 +57,11 @@ public:
     // Length in seconds: frames / frequency.
     double length() const { return static_cast<double>(frames_) / frequency_; }
 
+    // Whether the clip is kept compressed and decoded as it plays.
+    bool streamed() const;
+
     // The interleaved samples, frames() * channels() of them.
-    std::span<const float> data() const { return *samples_; }
+    std::span<const float> data() const { return *wholeSamples(); }
     // Copies interleaved samples starting at a frame; false (and the log says why) when the
     // range is not inside the clip or does not hold whole frames.
     bool getData(std::span<float> out, int offsetFrames) const;
@@ -53,19 +70,27 @@ public:
     bool setData(std::span<const float> samples, int offsetFrames);
 
     // The current sample block, for the mixer: it stays valid however the clip changes later.
-    std::shared_ptr<const std::vector<float>> sampleBlock() const { return samples_; }
+    // Absent for a streamed clip whose samples nobody asked for yet.
+    std::shared_ptr<const std::vector<float>> sampleBlock() const;
+    // The compressed stream voices decode, for the mixer; absent for a clip in memory.
+    std::shared_ptr<const CompressedClip> compressed() const;
 
     struct Private;  // Keeps construction to the factories above.
     AudioClip(const Private&, std::string name, int channels, int frequency, std::vector<float> samples);
+    AudioClip(const Private&, std::string name, std::shared_ptr<const CompressedClip> compressed);
 
 private:
     bool checkRange(std::size_t sampleCount, int offsetFrames, std::string_view what) const;
+    // The whole clip's samples, decoded on the first call for a streamed clip.
+    std::shared_ptr<const std::vector<float>> wholeSamples() const;
 
     std::string name_;
     int channels_;
     int frequency_;
     int frames_;
-    std::shared_ptr<const std::vector<float>> samples_;
+    mutable std::mutex mutex_;  // guards the two below: the mixer reads them from any thread
+    mutable std::shared_ptr<const std::vector<float>> samples_;
+    std::shared_ptr<const CompressedClip> compressed_;
 };
 
 }  // namespace engine

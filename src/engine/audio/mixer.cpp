@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/ogg_vorbis_stream.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -45,38 +46,73 @@ struct Cursor {
     }
 };
 
-// The clip as a voice sees it: a fixed block of samples and its shape.
+// The clip as a voice sees it: a fixed block of samples, or the compressed stream its voice
+// decodes, and its shape.
 struct Source {
     std::shared_ptr<const std::vector<float>> samples;
+    std::shared_ptr<const CompressedClip> compressed;
     std::int64_t frames = 0;
     int channels = 1;
     int frequency = 44100;
 };
 
-// Mixes one voice into `out` from the cursor on, one output frame at a time. ClipCh and OutCh
-// are 1 or 2 for the common shapes, 0 for any other count (read at run time).
-template <int ClipCh, int OutCh, bool Resample>
-void mixVoice(const Source& src, bool loop, int outFrequency, float gain, float gainStep, float* out,
-              int frames, int outChannels, Cursor& c) {
-    const int cc = ClipCh != 0 ? ClipCh : src.channels;
+// The frames a kernel may read: the clip's frames [base, end) at `pcm`, and its first frame
+// (where a looping voice interpolates to from the last).
+struct FrameView {
+    const float* pcm = nullptr;
+    std::int64_t base = 0;
+    std::int64_t end = 0;
+    const float* first = nullptr;
+};
+
+// Saves where a kernel stopped.
+void keep(Cursor& c, std::int64_t at, std::int64_t part, int outFrequency) {
+    c.frame = at;
+    c.fraction = static_cast<double>(part) / outFrequency;
+}
+
+// Mixes one voice into `out` from the cursor on, one output frame at a time, and returns the
+// output frames done. ClipCh and OutCh are 1 or 2 for the common shapes, 0 for any other count
+// (read at run time). A Windowed kernel reads a window of a streamed clip: it stops before a
+// frame outside it and after a loop back to the start, so the caller can move the window on.
+// The gain is left where it got to, so a buffer mixed in parts glides exactly as in one.
+template <int ClipCh, int OutCh, bool Resample, bool Windowed>
+int mixVoice(const FrameView& view, std::int64_t length, int clipChannels, int clipFrequency, bool loop,
+             int outFrequency, float& gainAt, float gainStep, float* out, int frames, int outChannels,
+             Cursor& c) {
+    const int cc = ClipCh != 0 ? ClipCh : clipChannels;
     const int oc = OutCh != 0 ? OutCh : outChannels;
-    const float* pcm = src.samples->data();
-    const std::int64_t length = src.frames;
     // Local copies keep the loop in registers; the cursor is written back once at the end.
     // Resampling steps by clip/device frequency exactly: the fraction is counted in 1/outFrequency
     // of a clip frame, so positions stay exact and the carry is an integer compare.
     std::int64_t at = c.frame;
-    const std::int64_t wholeStep = src.frequency / outFrequency;
-    const std::int64_t partStep = src.frequency % outFrequency;
+    const std::int64_t wholeStep = clipFrequency / outFrequency;
+    const std::int64_t partStep = clipFrequency % outFrequency;
     std::int64_t part = std::min<std::int64_t>(std::llround(c.fraction * outFrequency), outFrequency - 1);
     const float partScale = 1.0f / static_cast<float>(outFrequency);
+    // A local gain: through the reference every store to `out` would make the compiler reload it.
+    float gain = gainAt;
+    const float* pcm = view.pcm;
+    const float* first = view.first;
+    // In memory the view is the whole clip, from frame 0.
+    const std::int64_t base = Windowed ? view.base : 0;
+    const std::int64_t end = view.end;
+    const auto stop = [&](int done) {
+        keep(c, at, part, outFrequency);
+        gainAt = gain;
+        return done;
+    };
     for (int i = 0; i < frames; ++i) {
+        if constexpr (Windowed) {
+            const std::int64_t last = Resample && at + 1 < length ? at + 1 : at;
+            if (last >= end) return stop(i);
+        }
         gain += gainStep;
-        const float* a = pcm + at * cc;
+        const float* a = pcm + (at - base) * cc;
         float v[AudioClip::maxChannels];
         if constexpr (Resample) {
             // The frame after the last is the first again when looping, else the last held.
-            const float* b = at + 1 < length ? a + cc : (loop ? pcm : a);
+            const float* b = at + 1 < length ? a + cc : (loop ? first : a);
             const float t = static_cast<float>(part) * partScale;
             for (int k = 0; k < cc; ++k) v[k] = a[k] + (b[k] - a[k]) * t;
         } else {
@@ -107,25 +143,33 @@ void mixVoice(const Source& src, bool loop, int outFrequency, float gain, float 
         if (at >= length) {
             if (!loop) {
                 c.ended = true;
-                return;
+                gainAt = gain;
+                return i + 1;
             }
             at %= length;
             c.wrapped = true;
+            if constexpr (Windowed) return stop(i + 1);
         }
     }
-    c.frame = at;
-    c.fraction = static_cast<double>(part) / outFrequency;
+    return stop(frames);
 }
 
-using Kernel = void (*)(const Source&, bool, int, float, float, float*, int, int, Cursor&);
+using Kernel = int (*)(const FrameView&, std::int64_t, int, int, bool, int, float&, float, float*, int, int,
+                       Cursor&);
 
-template <bool Resample>
+template <bool Resample, bool Windowed>
 Kernel pickKernel(int clipChannels, int outChannels) {
-    if (clipChannels == 1 && outChannels == 1) return mixVoice<1, 1, Resample>;
-    if (clipChannels == 1 && outChannels == 2) return mixVoice<1, 2, Resample>;
-    if (clipChannels == 2 && outChannels == 2) return mixVoice<2, 2, Resample>;
-    if (clipChannels == 2 && outChannels == 1) return mixVoice<2, 1, Resample>;
-    return mixVoice<0, 0, Resample>;
+    if (clipChannels == 1 && outChannels == 1) return mixVoice<1, 1, Resample, Windowed>;
+    if (clipChannels == 1 && outChannels == 2) return mixVoice<1, 2, Resample, Windowed>;
+    if (clipChannels == 2 && outChannels == 2) return mixVoice<2, 2, Resample, Windowed>;
+    if (clipChannels == 2 && outChannels == 1) return mixVoice<2, 1, Resample, Windowed>;
+    return mixVoice<0, 0, Resample, Windowed>;
+}
+
+template <bool Windowed>
+Kernel kernelFor(bool resample, int clipChannels, int outChannels) {
+    return resample ? pickKernel<true, Windowed>(clipChannels, outChannels)
+                    : pickKernel<false, Windowed>(clipChannels, outChannels);
 }
 
 }  // namespace
@@ -154,6 +198,12 @@ struct Mixer::Job {
     float gainTo = 0.0f;
 };
 
+// The decoder of a streamed voice; its generation tells whether the slot's voice is still the one.
+struct Mixer::VoiceStream {
+    std::uint32_t generation = 0;
+    std::unique_ptr<OggVorbisStream> decoder;
+};
+
 Mixer::Mixer() {
     jobs_.reserve(64);
 }
@@ -173,6 +223,7 @@ void Mixer::release(std::uint32_t index) {
     Voice& v = voices_[index];
     v.alive = false;
     v.source.samples.reset();
+    v.source.compressed.reset();
     if (++v.generation == 0) v.generation = 1;
     free_.push_back(index);
     --live_;
@@ -199,7 +250,11 @@ VoiceId Mixer::play(const std::shared_ptr<const AudioClip>& clip, float volume, 
     v.alive = true;
     v.loop = loop;
     v.volume = clampVolume(volume);
-    v.source = Source{clip->sampleBlock(), clip->frames(), clip->channels(), clip->frequency()};
+    auto samples = clip->sampleBlock();
+    auto compressed = samples ? nullptr : clip->compressed();
+    if (!samples && !compressed) samples = clip->sampleBlock();  // made whole just now
+    v.source = Source{std::move(samples), std::move(compressed), clip->frames(), clip->channels(),
+                      clip->frequency()};
     ++live_;
     return VoiceId{index, generation};
 }
@@ -364,31 +419,73 @@ void Mixer::advance(double seconds) {
     }
 }
 
+void Mixer::collectJobs(std::vector<std::unique_ptr<OggVorbisStream>>& retired) {
+    std::lock_guard lock(mutex_);
+    streams_.resize(voices_.size());
+    for (std::uint32_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        VoiceStream& stream = streams_[i];
+        if (stream.decoder && (!v.alive || v.generation != stream.generation)) {
+            retired.push_back(std::move(stream.decoder));
+        }
+        if (!v.alive || v.paused) continue;
+        const float gain = v.volume * master_;
+        const float from = v.heardGain < 0.0f ? gain : v.heardGain;
+        v.heardGain = gain;
+        jobs_.push_back(Job{i, v.generation, v.seeks, v.source, v.cursor, v.loop, from, gain});
+    }
+}
+
+void Mixer::mixJob(Job& job, float* out, int frames, int outChannels, int outFrequency) {
+    if (!job.source.samples) {
+        mixStreamed(job, out, frames, outChannels, outFrequency);
+        return;
+    }
+    const Source& src = job.source;
+    const Kernel kernel = kernelFor<false>(src.frequency != outFrequency, src.channels, outChannels);
+    // The gain glides from the last buffer's to the current one, reaching it at the last frame.
+    const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
+    float gain = job.gainFrom;
+    const float* pcm = src.samples->data();
+    kernel(FrameView{pcm, 0, src.frames, pcm}, src.frames, src.channels, src.frequency, job.loop, outFrequency,
+           gain, gainStep, out, frames, outChannels, job.cursor);
+}
+
+// The same kernel over windows the voice's decoder gives, as many as the buffer needs (one, but
+// for a loop back to the start or a damaged stream).
+void Mixer::mixStreamed(Job& job, float* out, int frames, int outChannels, int outFrequency) {
+    const Source& src = job.source;
+    VoiceStream& stream = streams_[job.index];
+    if (!stream.decoder) {
+        stream.decoder = std::make_unique<OggVorbisStream>(src.compressed);
+        stream.generation = job.generation;
+    }
+    const Kernel kernel = kernelFor<true>(src.frequency != outFrequency, src.channels, outChannels);
+    const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
+    float gain = job.gainFrom;
+    int done = 0;
+    while (done < frames && !job.cursor.ended) {
+        const int left = frames - done;
+        // The frames `left` output frames reach, and the one after for interpolating.
+        const std::int64_t need =
+            (static_cast<std::int64_t>(left) * src.frequency + outFrequency - 1) / outFrequency + 2;
+        const std::int64_t at = job.cursor.frame;
+        const std::span<const float> window = stream.decoder->frames(at, need);
+        const FrameView view{window.data(), at, at + static_cast<std::int64_t>(window.size()) / src.channels,
+                             src.compressed->firstFrame.data()};
+        done += kernel(view, src.frames, src.channels, src.frequency, job.loop, outFrequency, gain, gainStep,
+                       out + static_cast<std::ptrdiff_t>(done) * outChannels, left, outChannels, job.cursor);
+    }
+}
+
 void Mixer::mix(float* out, int frames, int outChannels, int outFrequency) {
     if (out == nullptr || frames <= 0 || outChannels <= 0) return;
     std::fill_n(out, static_cast<std::size_t>(frames) * outChannels, 0.0f);
     if (outFrequency <= 0) return;
     std::lock_guard mixLock(mixMutex_);
-    {
-        std::lock_guard lock(mutex_);
-        for (std::uint32_t i = 0; i < voices_.size(); ++i) {
-            Voice& v = voices_[i];
-            if (!v.alive || v.paused) continue;
-            const float gain = v.volume * master_;
-            const float from = v.heardGain < 0.0f ? gain : v.heardGain;
-            v.heardGain = gain;
-            jobs_.push_back(Job{i, v.generation, v.seeks, v.source, v.cursor, v.loop, from, gain});
-        }
-    }
-    for (Job& job : jobs_) {
-        const bool resample = job.source.frequency != outFrequency;
-        const Kernel kernel = resample ? pickKernel<true>(job.source.channels, outChannels)
-                                       : pickKernel<false>(job.source.channels, outChannels);
-        // The gain glides from the last buffer's to the current one, reaching it at the last frame.
-        const float gainStep = (job.gainTo - job.gainFrom) / static_cast<float>(frames);
-        kernel(job.source, job.loop, outFrequency, job.gainFrom, gainStep, out, frames, outChannels,
-               job.cursor);
-    }
+    std::vector<std::unique_ptr<OggVorbisStream>> retired;  // decoders of ended voices, freed off the lock
+    collectJobs(retired);
+    for (Job& job : jobs_) mixJob(job, out, frames, outChannels, outFrequency);
     for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * outChannels; i < n; ++i) {
         // fmax/fmin also turn a NaN into a bound rather than passing it to the device.
         out[i] = std::fmin(std::fmax(out[i], -1.0f), 1.0f);

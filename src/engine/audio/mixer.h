@@ -11,6 +11,7 @@
 namespace engine {
 
 class AudioClip;
+class OggVorbisStream;
 
 // Names one voice of a Mixer. Default-constructed: no voice. A voice's id stops naming it once
 // the voice ends, so an id never reaches a later voice that reuses the slot.
@@ -31,6 +32,9 @@ struct VoiceId {
 // as sources do in common game engines. A paused voice keeps its position.
 //
 // Drive a mixer with advance() or with mix(), not both.
+//
+// A voice of a streamed clip gets its own decoder on its first mix(), which decodes the frames
+// each buffer needs there, off the lock; advance() decodes nothing.
 class Mixer final {
 public:
     Mixer();
@@ -87,11 +91,15 @@ public:
 private:
     struct Voice;
     struct Job;
+    struct VoiceStream;
 
     Voice* find(VoiceId voice);
     const Voice* find(VoiceId voice) const;
     void release(std::uint32_t index);
     double heardFrames(const Voice& voice) const;
+    void collectJobs(std::vector<std::unique_ptr<OggVorbisStream>>& retired);
+    void mixJob(Job& job, float* out, int frames, int outChannels, int outFrequency);
+    void mixStreamed(Job& job, float* out, int frames, int outChannels, int outFrequency);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
@@ -103,6 +111,7 @@ private:
     // Only mix() touches these, one call at a time.
     std::mutex mixMutex_;
     std::vector<Job> jobs_;
+    std::vector<VoiceStream> streams_;  // by voice index
 };
 
 }  // namespace engine
