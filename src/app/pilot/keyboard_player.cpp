@@ -1,0 +1,71 @@
+#include "app/pilot/keyboard_player.h"
+
+#include <cmath>
+
+#include "gameplay/game_input_manager.h"
+#include "gameplay/game_view_controller.h"
+
+namespace app {
+
+void KeyboardPlayer::step(GameViewController& level) {
+    if (level.instructionsMode) {
+        // Space pressed and let go, one frame each, until the level takes it as the first touch.
+        startPressed_ = !startPressed_;
+        set(engine::KeyCode::Space, startPressed_);
+        return;
+    }
+    if (startPressed_) {
+        set(engine::KeyCode::Space, false);
+        startPressed_ = false;
+    }
+    const GameInputManager* aiming = level.inputManager.get();
+    if (!aiming) return;
+    const engine::Vec2 aim = aiming->getCrossHairPositionZeroOneInCanvas();
+    const engine::Vec2 moved = lastAim_ ? aim - *lastAim_ : engine::Vec2(0.0f, 0.0f);
+    lastAim_ = aim;
+    const engine::Vec2 target = chooser_.next(level, aim, kReach);
+    steer(horizontal_, target.x - aim.x, std::fabs(moved.x));
+    steer(vertical_, target.y - aim.y, std::fabs(moved.y));
+}
+
+void KeyboardPlayer::steer(AxisKeys& keys, float ahead, float lastStep) {
+    const int towards = ahead > 0.0f ? 1 : -1;
+    const float distance = std::fabs(ahead);
+    if (distance <= kNear) {
+        hold(keys, 0);
+        return;
+    }
+    // Moving towards the place: one more frame like the last would end farther from it than
+    // the aim is now (past it by more than the distance left), so stop here.
+    if (keys.held == towards && lastStep > 2.0f * distance) {
+        hold(keys, 0);
+        return;
+    }
+    hold(keys, towards);
+}
+
+void KeyboardPlayer::hold(AxisKeys& keys, int direction) {
+    if (keys.held == direction) return;
+    if (keys.held > 0) set(keys.increase, false);
+    if (keys.held < 0) set(keys.decrease, false);
+    if (direction > 0) set(keys.increase, true);
+    if (direction < 0) set(keys.decrease, true);
+    keys.held = direction;
+}
+
+void KeyboardPlayer::set(engine::KeyCode key, bool down) {
+    if (down) {
+        input_.pressKey(key);
+    } else {
+        input_.releaseKey(key);
+    }
+}
+
+void KeyboardPlayer::releaseAll() {
+    hold(horizontal_, 0);
+    hold(vertical_, 0);
+    if (startPressed_) set(engine::KeyCode::Space, false);
+    startPressed_ = false;
+}
+
+}  // namespace app
