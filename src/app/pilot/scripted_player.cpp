@@ -2,6 +2,8 @@
 
 #include "app/pilot/level_run.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
 #include "gameplay/game_view_controller.h"
 
 namespace app {
@@ -26,6 +28,7 @@ void ScriptedPlayer::update() {
     if (!lvl || !input_) return;
     const engine::GameObject* stick = lvl->joystick.get();
     const bool over = lvl->audioFinished || resultShown(lvl);
+    if (resultShown(lvl) && !reported_) reportResult(*lvl);
     const bool playing = stick && stick->activeInHierarchy() && !over;
     if (keys_ && (playing || (lvl->instructionsMode && !over))) {
         keys_->step(*lvl);
@@ -34,6 +37,15 @@ void ScriptedPlayer::update() {
     } else {
         release();
     }
+}
+
+void ScriptedPlayer::reportResult(const GameViewController& lvl) {
+    reported_ = true;
+    const engine::GameObject* result = lvl.resultButton.get();
+    const auto* label = result ? result->getComponentInChildren<engine::Text>(true) : nullptr;
+    engine::Log::info(engine::concat("Scripted player (", keys_ ? "keys" : "mouse", "): ",
+                                     label ? label->text : std::string("no verdict"), " at ",
+                                     engine::toText(lvl.percentCovered), " % covered"));
 }
 
 void ScriptedPlayer::release() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/pilot/keyboard_player.h"
@@ -36,10 +37,13 @@ public:
 
 private:
     void release();
+    // Logs the result screen's verdict once ("Scripted player (keys): Good Job! at 100 % covered").
+    void reportResult(const GameViewController& lvl);
 
     std::shared_ptr<PlayerInput> input_;
     std::unique_ptr<KeyboardPlayer> keys_;
     std::unique_ptr<MousePlayer> mouse_;
+    bool reported_ = false;
 };
 
 }  // namespace app
