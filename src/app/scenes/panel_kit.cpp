@@ -2,6 +2,7 @@
 
 #include "app/scenes/scene_art.h"
 #include "app/scenes/scene_building.h"
+#include "app/scenes/ui_art.h"
 
 namespace app::panel {
 
@@ -21,6 +22,19 @@ Modal modal(const std::string& name, GameObject& canvas, const std::string& titl
     m.root = &root;
     m.card = &card;
     return m;
+}
+
+engine::FocusList& focusWalk(const Modal& modal, const std::vector<GameObject*>& items,
+                             engine::FocusList::Direction direction) {
+    auto& walk = modal.root->addComponent<engine::FocusList>();
+    walk.direction = direction;
+    for (GameObject* item : items) walk.items.emplace_back(item);
+    walk.focusFirstWithKeys = true;
+    GameObject& marker = build::uiObject("FocusMarker", *modal.card, build::stretched());
+    build::image(marker, art::wholeSprite(art::roundedOutline(72, 10.0f, 5.0f)), art::kYellow);
+    marker.setActive(false);
+    walk.marker = &marker;
+    return walk;
 }
 
 engine::Button& textButton(const std::string& name, GameObject& parent, engine::Vec2 at, engine::Vec2 size,
