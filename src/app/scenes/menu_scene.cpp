@@ -194,6 +194,7 @@ void addQuitPrompt(GameObject& canvas, engine::FocusList* list) {
     walk.onCrossStep = [self = engine::Ref<engine::FocusList>(&walk)](int index, int) {
         if (engine::FocusList* w = self.get()) w->focus(1 - index);
     };
+    prompt.walk = &walk;
 }
 
 // The sound settings, from a key in the top-right corner; the song list takes no keys while
