@@ -112,6 +112,7 @@ void buildInstructions(InterfaceParts& ui, GameObject& root) {
                         engine::Interpolation::EaseInOut);
     build::playingAnimator(hand, "Tap", tap);
     ui.instructionsHand = &hand;
+    hint.pointer = &hand;
 }
 
 // A key-shaped button: the picture carries its icon.
