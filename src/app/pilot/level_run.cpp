@@ -236,11 +236,7 @@ LevelReport runLevel(const LevelRunOptions& options) {
                                    : (resultShown(level.get()) || frame >= frameLimitFor(level.get(), options.maxFrames))) {
                 break;
             }
-            if (options.frameSeconds) {
-                engine->runFrame(options.frameSeconds(frame));
-            } else {
-                engine->runFrame();
-            }
+            engine->runFrame();
             if (ballsToFinish == 0 && level && level->imageFinished)
                 ballsToFinish = level->currentShootingNote;
             for (std::size_t i = 0; i < options.frameShots.size(); ++i) {

@@ -28,8 +28,6 @@ struct LevelRunOptions {
     // through `playerInput` (none: straight into the input module).
     std::optional<PlayerDevice> playWith;
     std::shared_ptr<PlayerInput> playerInput;
-    // Headless: the length of each frame (uneven frames, as a window has them); none: 1/60 s.
-    std::function<float(int frame)> frameSeconds;
     std::uint64_t seed = 1;
     int frames = 0;                          // 0: until the result screen shows (or maxFrames)
     int maxFrames = 60 * 180;                // a safe end for a level that never shows its result
