@@ -25,7 +25,8 @@ GameObject* FocusList::itemAt(int index) const {
 
 Button* FocusList::buttonAt(int index) const {
     GameObject* item = itemAt(index);
-    return item ? item->getComponentInChildren<Button>() : nullptr;
+    // Inactive too: a closing dialog still clears its focused button.
+    return item ? item->getComponentInChildren<Button>(true) : nullptr;
 }
 
 Button* FocusList::focusedButton() const {
