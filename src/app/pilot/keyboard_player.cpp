@@ -1,7 +1,9 @@
 #include "app/pilot/keyboard_player.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/game_view_controller.h"
 
@@ -23,9 +25,18 @@ void KeyboardPlayer::step(GameViewController& level) {
     const engine::Vec2 aim = aiming->getCrossHairPositionZeroOneInCanvas();
     const engine::Vec2 moved = lastAim_ ? aim - *lastAim_ : engine::Vec2(0.0f, 0.0f);
     lastAim_ = aim;
-    const engine::Vec2 target = chooser_.next(level, aim, kReach);
+    const engine::Vec2 target = chooser_.next(level, aim, reachFor(level));
     steer(horizontal_, target.x - aim.x, std::fabs(moved.x));
     steer(vertical_, target.y - aim.y, std::fabs(moved.y));
+}
+
+float KeyboardPlayer::reachFor(const GameViewController& level) {
+    const engine::AudioSource* music = level.musicSource.get();
+    const auto next = static_cast<std::size_t>(std::max(0, landedBalls(level)));
+    if (!music || !level.notes || next >= level.notes->size()) return kLongestReach;
+    const float fireAt = (*level.notes)[next].timeAppear - level.shootDelay;
+    const float untilLanding = fireAt + kFlightSeconds - music->time();
+    return std::clamp(kTravelSpeed * untilLanding, kShortestReach, kLongestReach);
 }
 
 void KeyboardPlayer::steer(AxisKeys& keys, float ahead, float lastStep) {
@@ -37,7 +48,7 @@ void KeyboardPlayer::steer(AxisKeys& keys, float ahead, float lastStep) {
     }
     // Moving towards the place: one more frame like the last would end farther from it than
     // the aim is now (past it by more than the distance left), so stop here.
-    if (keys.held == towards && lastStep > 2.0f * distance) {
+    if (keys.held == towards && lastStep * kSpeedingUp > 2.0f * distance) {
         hold(keys, 0);
         return;
     }
