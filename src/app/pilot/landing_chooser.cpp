@@ -41,6 +41,8 @@ constexpr int kBarrenRadius = CoveragePlanner::kCell;
 // the aim then travels less and is more often there in time.
 constexpr float kNearIsWorth = 0.8f;
 
+// A place whose stamp would reach at most this many blank pixels is aimed at their middle.
+constexpr long kSpecksAtMost = 200;
 // Balls fired this far ahead are kept clear of the clouds.
 constexpr double kCloudLookAhead = 0.7;
 constexpr float kBallSpeed = 70.0f;
@@ -105,6 +107,24 @@ std::optional<PixelPoint> LandingChooser::choose(const GameViewController& level
     return farthest;
 }
 
+PixelPoint LandingChooser::onSpecks(PixelPoint place) const {
+    const int r = planner_.stampRadius();
+    long sx = 0;
+    long sy = 0;
+    long n = 0;
+    for (int y = place.y - r; y <= place.y + r; ++y) {
+        for (int x = place.x - r; x <= place.x + r; ++x) {
+            if ((x - place.x) * (x - place.x) + (y - place.y) * (y - place.y) > r * r) continue;
+            if (!planner_.isUncovered(x, y)) continue;
+            sx += x;
+            sy += y;
+            ++n;
+        }
+    }
+    if (n == 0 || n > kSpecksAtMost) return place;
+    return {static_cast<int>(sx / n), static_cast<int>(sy / n)};
+}
+
 engine::Vec2 LandingChooser::next(GameViewController& level, engine::Vec2 from, float reach) {
     const int landed = landedBalls(level);
     if (landed == landed_) return target_;
@@ -116,6 +136,7 @@ engine::Vec2 LandingChooser::next(GameViewController& level, engine::Vec2 from, 
     const PixelPoint at{static_cast<int>(from.x * w), static_cast<int>(from.y * h)};
     if (const engine::Scene* scene = level.gameObject().scene()) clouds_.observe(*scene);
     chosen_ = choose(level, at, reach * w);
+    if (chosen_) chosen_ = onSpecks(*chosen_);
     percentAtChoice_ = level.percentCovered;
     if (chosen_) target_ = {(static_cast<float>(chosen_->x) + 0.5f) / w, (static_cast<float>(chosen_->y) + 0.5f) / h};
     return target_;

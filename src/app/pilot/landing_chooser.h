@@ -33,6 +33,10 @@ private:
     // Whether the balls fired in the next moments with the aim on `place` fly clear of the
     // clouds (a player keeps the aim off a cloud that is about to pass in front of it).
     bool clearOfClouds(const GameViewController& level, PixelPoint place) const;
+    // Near the end only specks are left, and the best place often catches them at its stamp's
+    // edge, where an aim a little off misses them: such a place moves to the middle of the blank
+    // pixels its stamp can reach, so they lie well inside the splash.
+    PixelPoint onSpecks(PixelPoint place) const;
     std::optional<PixelPoint> choose(const GameViewController& level, PixelPoint from, float reach);
 
     CoveragePlanner planner_;
