@@ -49,7 +49,10 @@ void MenuQuitPrompt::update() {
     }
     if (engine::Input::useActionDown(engine::InputAction::Back)) {
         dismiss();
-    } else if (engine::Input::useActionDown(engine::InputAction::Submit)) {
-        quit();
+        return;
     }
+    // With a focus shown, Enter presses the focused button (the walk reads it).
+    const engine::FocusList* w = walk.get();
+    if (w && w->focusedIndex() >= 0) return;
+    if (engine::Input::useActionDown(engine::InputAction::Submit)) quit();
 }

@@ -1,5 +1,6 @@
 // The menu's way out, a desktop addition: Back (Escape, a gamepad's B) on the menu asks whether
-// to quit; Quit (or Submit) ends the game, Stay (or Back again) returns to the list. While it
+// to quit; Quit (or Submit) ends the game, Stay (or Back again) returns to the list; with keys,
+// Left/Right walk the two and Enter presses the focused one. While it
 // asks, the song list takes no keys; while an advertisement shows, the key is the
 // advertisement's.
 #pragma once
@@ -16,6 +17,8 @@ public:
     engine::Ref<engine::Button> quitButton;
     engine::Ref<engine::Button> stayButton;
     engine::Ref<engine::FocusList> list;
+    // The question's own focus walk over Quit and Stay (optional).
+    engine::Ref<engine::FocusList> walk;
 
     bool isAsking() const;
     void ask();

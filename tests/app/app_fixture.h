@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/pilot/level_run.h"
@@ -67,12 +68,14 @@ protected:
         return options;
     }
 
-    // A fresh engine with the game scene loaded (no pilot unless asked).
-    GameViewController& startScene(bool autoplay = false) {
+    // A fresh engine with the game scene loaded (no pilot unless asked; a scripted desktop
+    // player when `playWith` names its device).
+    GameViewController& startScene(bool autoplay = false, std::optional<app::PlayerDevice> playWith = {}) {
         engine_ = engine::headless::makeEngine(app::headlessLevelConfig(assets(), writable_.path(), 1));
         quickAds(*engine_);
         app::LevelRunOptions options = runOptions();
         options.autoplay = autoplay;
+        options.playWith = playWith;
         GameViewController* level = app::startLevel(*engine_, options);
         if (!level) throw std::runtime_error("the game scene has no level controller");
         level_ = level;

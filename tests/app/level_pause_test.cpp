@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_module.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_list.h"
 #include "engine/ui/rect_transform.h"
 #include "app/scenes/sound_panel.h"
 #include "gameplay/level_pause.h"
@@ -158,6 +159,81 @@ TEST_F(LevelPauseTest, ThePausePanelOpensTheSoundSettingsAndEscapeClosesThemFirs
     EXPECT_TRUE(pause().isPaused()) << "and leaves the level paused";
     press(KeyCode::Escape);
     EXPECT_FALSE(pause().isPaused());
+}
+
+}  // namespace
+
+namespace {
+
+// The pause panel walked with keys or a pad: the focus shows on Resume as the panel opens, Up and
+// Down walk Resume, Sound, Retry and Home, Enter or A presses; the sound settings over it take
+// the keys while open.
+struct PauseKeys {
+    const char* device;
+    KeyCode pause;
+    KeyCode down;
+    KeyCode up;
+    KeyCode submit;
+    KeyCode back;
+};
+
+class PauseFocusTest : public LevelPauseTest, public ::testing::WithParamInterface<PauseKeys> {
+protected:
+    engine::FocusList& walk() { return *pause().panel->getComponent<engine::FocusList>(); }
+};
+
+TEST_P(PauseFocusTest, TheKeysWalkThePanelAndTheSoundSettingsOverIt) {
+    const PauseKeys keys = GetParam();
+    startScene();
+    frames(2);
+    startPlaying();
+    press(keys.pause);
+    ASSERT_TRUE(pause().isPaused());
+    EXPECT_EQ(walk().focusedIndex(), 0) << "paused with " << keys.device << ": the focus is on Resume";
+    press(keys.down);
+    press(keys.down);
+    EXPECT_EQ(walk().focusedIndex(), 2);
+    EXPECT_EQ(walk().focusedButton(), pause().retryButton.get());
+    press(keys.up);
+    press(keys.submit);
+    auto& sound = *engine::GameObject::find("SoundSettings")->getComponent<app::SoundPanel>();
+    ASSERT_TRUE(sound.isOpen()) << "Sound pressed";
+    auto& soundWalk = *sound.panel->getComponent<engine::FocusList>();
+    EXPECT_EQ(soundWalk.focusedIndex(), 0) << "opened with a key: its focus shows";
+    press(keys.down);
+    EXPECT_EQ(soundWalk.focusedIndex(), 1);
+    EXPECT_EQ(walk().focusedIndex(), 1) << "the pause panel behind takes no keys";
+    press(keys.back);
+    EXPECT_FALSE(sound.isOpen());
+    EXPECT_TRUE(pause().isPaused()) << "Back closes the sound settings first";
+    press(keys.up);
+    EXPECT_EQ(walk().focusedIndex(), 0) << "the pause panel takes the keys again";
+    press(keys.submit);
+    EXPECT_FALSE(pause().isPaused()) << "Resume pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysAndPad, PauseFocusTest,
+    ::testing::Values(PauseKeys{"keys", KeyCode::P, KeyCode::DownArrow, KeyCode::UpArrow, KeyCode::Return, KeyCode::Escape},
+                      PauseKeys{"a pad", KeyCode::GamepadStart, KeyCode::GamepadDpadDown, KeyCode::GamepadDpadUp,
+                                KeyCode::GamepadA, KeyCode::GamepadB}),
+    [](const ::testing::TestParamInfo<PauseKeys>& info) { return std::string(info.param.device[0] == 'k' ? "Keys" : "Pad"); });
+
+TEST_F(LevelPauseTest, APauseByLosingTheFocusShowsNoKeyFocus) {
+    startScene();
+    frames(2);
+    const engine::Rect r = level().joystick->getComponent<engine::RectTransform>()->screenRect();
+    const engine::Vec2 stick{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    input().pressTouch(1, stick);
+    frames(1);
+    input().releaseTouch(1, stick);
+    seconds(0.5f);
+    ASSERT_FALSE(level().instructionsMode) << "a touch on the joystick started the level";
+    engine().setApplicationPaused(true);
+    frames(1);
+    ASSERT_TRUE(pause().isPaused());
+    EXPECT_EQ(pause().panel->getComponent<engine::FocusList>()->focusedIndex(), -1)
+        << "a touch or mouse player sees no focus";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "front_end_test_support.h"
 
 #include "engine/io/stored_settings.h"
+#include "app/scenes/sound_panel.h"
 #include "frontend/menu_quit_prompt.h"
+#include "gameplay/assets/sound_settings.h"
 #include "frontend/menu_scene.h"
 #include "engine/ui/focus_list.h"
 #include "engine/ui/scroll_rect.h"
@@ -133,6 +135,97 @@ TEST_F(MenuDesktopTest, ALockedSongWithoutAVideoTellsThePlayer) {
     engine().runSeconds(3.0f);
     EXPECT_FALSE(notice.activeSelf()) << "and it goes away by itself";
     EXPECT_TRUE(SongsList::isSongLocked(SongsList::getSongAt(3)));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialogs' focus walks: the quit question and the sound settings.
+class MenuDialogFocusTest : public apptest::FrontEndTest {
+protected:
+    MenuQuitPrompt& prompt() { return *GameObject::find("QuitPrompt")->getComponent<MenuQuitPrompt>(); }
+    engine::FocusList& quitWalk() { return *prompt().panel->getComponent<engine::FocusList>(); }
+    engine::FocusList& songWalk() { return *GameObject::find("SongList")->getComponent<engine::FocusList>(); }
+    app::SoundPanel& sound() { return *GameObject::find("SoundSettings")->getComponent<app::SoundPanel>(); }
+    engine::FocusList& soundWalk() { return *sound().panel->getComponent<engine::FocusList>(); }
+    // The focus frame is the walk's marker, shown over the focused item.
+    static bool framed(engine::FocusList& walk, GameObject& item) {
+        GameObject* marker = walk.marker.get();
+        return marker && marker->activeInHierarchy() && marker->transform().parent() == &item.transform();
+    }
+};
+
+TEST_F(MenuDialogFocusTest, TheQuitQuestionOpensFocusedOnQuitAndTheKeysWalkIt) {
+    openMenu();
+    pressKey(KeyCode::Escape);
+    ASSERT_TRUE(prompt().isAsking());
+    EXPECT_EQ(quitWalk().focusedIndex(), 0) << "opened with a key, the focus shows on Quit";
+    EXPECT_TRUE(framed(quitWalk(), prompt().quitButton->gameObject()));
+    pressKey(KeyCode::RightArrow);
+    EXPECT_EQ(quitWalk().focusedIndex(), 1);
+    EXPECT_TRUE(framed(quitWalk(), prompt().stayButton->gameObject()));
+    pressKey(KeyCode::UpArrow);
+    EXPECT_EQ(quitWalk().focusedIndex(), 0) << "Up and Down walk the two as well";
+    pressKey(KeyCode::DownArrow);
+    EXPECT_EQ(songWalk().focusedIndex(), -1) << "the list behind takes no keys";
+    pressKey(KeyCode::Return);
+    EXPECT_FALSE(prompt().isAsking()) << "Enter on Stay stays";
+    EXPECT_FALSE(engine().quitRequested());
+    pressKey(KeyCode::GamepadB);
+    EXPECT_EQ(quitWalk().focusedIndex(), 0) << "asked again, the focus starts on Quit again";
+    pressKey(KeyCode::GamepadDpadRight);
+    pressKey(KeyCode::GamepadB);
+    EXPECT_FALSE(prompt().isAsking()) << "Back still stays, whatever has the focus";
+    EXPECT_FALSE(engine().quitRequested());
+}
+
+TEST_F(MenuDialogFocusTest, TheQuitQuestionOpenedByAClickShowsNoFocus) {
+    openMenu();
+    tap(centreOf(cards()[1]->gameObject()));
+    prompt().ask();
+    frames(1);
+    EXPECT_EQ(quitWalk().focusedIndex(), -1);
+    EXPECT_FALSE(quitWalk().marker->activeSelf());
+}
+
+TEST_F(MenuDialogFocusTest, TheSoundPanelWalksItsRowsStepsVolumesAndKeepsTheListFromTheKeys) {
+    openMenu();
+    tap(centreOf(*GameObject::find("SoundButton")));
+    ASSERT_TRUE(sound().isOpen());
+    EXPECT_EQ(soundWalk().focusedIndex(), -1) << "opened by a click: no focus yet";
+    pressKey(KeyCode::DownArrow);
+    EXPECT_EQ(soundWalk().focusedIndex(), app::SoundPanel::kMusicRow) << "the first key shows the focus";
+    EXPECT_EQ(songWalk().focusedIndex(), -1) << "the song list behind takes no keys";
+    pressKey(KeyCode::LeftArrow);
+    pressKey(KeyCode::LeftArrow);
+    EXPECT_EQ(sound().musicValue->text, "80%") << "Left steps the music down";
+    pressKey(KeyCode::RightArrow);
+    EXPECT_FLOAT_EQ(SoundSettings::musicVolume(), 0.9f) << "Right steps it up";
+    pressKey(KeyCode::DownArrow);
+    pressKey(KeyCode::GamepadDpadLeft);
+    EXPECT_FLOAT_EQ(SoundSettings::effectsVolume(), 0.9f) << "the d-pad steps the effects row";
+    EXPECT_FLOAT_EQ(SoundSettings::musicVolume(), 0.9f);
+    pressKey(KeyCode::DownArrow);
+    pressKey(KeyCode::Return);
+    EXPECT_TRUE(SoundSettings::muted()) << "Enter presses Mute";
+    pressKey(KeyCode::DownArrow);
+    EXPECT_TRUE(framed(soundWalk(), *GameObject::find("DoneButton")));
+    pressKey(KeyCode::GamepadA);
+    EXPECT_FALSE(sound().isOpen()) << "A presses Done";
+    pressKey(KeyCode::DownArrow);
+    EXPECT_EQ(songWalk().focusedIndex(), 0) << "closed, the list takes the keys again";
+}
+
+TEST_F(MenuDialogFocusTest, EscapeClosesTheSoundPanelWhateverHasTheFocus) {
+    openMenu();
+    tap(centreOf(*GameObject::find("SoundButton")));
+    pressKey(KeyCode::DownArrow);
+    pressKey(KeyCode::Escape);
+    EXPECT_FALSE(sound().isOpen());
+    EXPECT_FALSE(prompt().isAsking()) << "and does nothing else";
+    pressKey(KeyCode::Return);
+    EXPECT_FALSE(engine::StoredSettings::hasKey("SONG")) << "Enter shows the list's focus, it picks nothing yet";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ song=OdeToJoy_Beethoven_30s
 expect "an unknown song is refused with the known ones" 2 "Known songs: $song" \
   "$game" --headless --song NoSuchSong_Nobody_30s
 expect "negative frames are refused" nonzero "--frames" "$game" --headless --frames -5
+expect "an unknown scripted player's device is refused" nonzero "--play-with" "$game" --headless --play-with pad
 expect "a missing assets folder" 1 "no built assets in $work/nowhere" \
   "$game" --headless --assets "$work/nowhere" --song "$song"
 expect "a song whose audio is missing" 1 "Songs/$song could not be loaded" \
@@ -61,6 +62,12 @@ if [ -n "$assets" ]; then
     "$game" --headless --assets "$assets" --song "$song" --frames 3 --screenshot "$work/no/such/folder/shot.png"
   expect "a level with nobody playing shows no result" 1 "add --autoplay" \
     "$game" --headless --assets "$assets" --song "$song" --frames 0 --data-dir "$work/idle"
+  for device in keys mouse; do
+    if "$game" --headless --play-with "$device" --assets "$assets" --song "$song" --data-dir "$work/$device" \
+      2>/dev/null | grep -q "Good Job!"; then
+      echo "ok   the scripted $device player finishes $song"
+    else echo "FAIL the scripted $device player did not finish $song"; failures=$((failures + 1)); fi
+  done
   env -u SPLASHCANVAS_QUIET_LOG "$game" --headless --autoplay --assets "$assets" --song "$song" \
     --data-dir "$work/clean" >/dev/null 2>"$work/clean.err"
   if [ $? -eq 0 ] && ! grep -q "Resource not found\|could not be read\|could not be loaded" "$work/clean.err"; then

@@ -13,6 +13,7 @@ struct GameOptions {
     bool headless = false;
     std::string song;
     bool autoplay = false;
+    std::string playWith;  // "keys" or "mouse": a scripted desktop player plays the level
     std::uint64_t seed = 1;
     int frames = 0;  // 0: until the level (or the window) ends
     std::filesystem::path screenshot;

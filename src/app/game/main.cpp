@@ -4,6 +4,7 @@
 #include "app/ads/promotion_overlay.h"
 #include "app/game/game_options.h"
 #include "app/game/window_memory.h"
+#include "app/game/window_player_input.h"
 #include "app/game/placeholder_scene.h"
 #include "app/pilot/frame_time_report.h"
 #include "app/pilot/level_run.h"
@@ -153,6 +154,7 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
     app::LevelRunOptions run;
     run.song = options.song;
     run.autoplay = options.autoplay;
+    run.playWith = app::playerDeviceFrom(options.playWith);
     run.seed = options.seed;
     run.frames = options.frames;
     run.assetsDir = app::resolveAssetsDir(options.assetsDir);
@@ -188,7 +190,7 @@ int runHeadless(const app::GameOptions& options, const std::vector<app::LevelRun
     }
     if (options.frames == 0 && !report.resultShown) {
         std::cerr << "The level showed no result in " << report.frames << " frames"
-                  << (options.autoplay ? "" : " (nobody played: add --autoplay)") << "\n";
+                  << (options.autoplay || run.playWith ? "" : " (nobody played: add --autoplay)") << "\n";
         return 1;
     }
     return 0;
@@ -238,8 +240,9 @@ int runWindowed(const app::GameOptions& options) {
         window.width = options.windowWidth;
         window.height = options.windowHeight;
     }
-    // A pilot's run (measuring, testing) keeps the player's window as it was.
-    if (!options.autoplay) app::recallWindow(window, sizeGiven);
+    // A pilot's or scripted player's run (measuring, testing) keeps the player's window as it was.
+    const bool scripted = options.autoplay || !options.playWith.empty();
+    if (!scripted) app::recallWindow(window, sizeGiven);
     engine::sdl::Backend backend(engine, window);
     if (!backend.ok()) {
         std::cerr << "The window could not be opened: " << backend.error() << "\n";
@@ -247,7 +250,15 @@ int runWindowed(const app::GameOptions& options) {
     }
     addScenes(engine);
     GameViewController* level = nullptr;
-    if (options.autoplay) {
+    if (const auto device = app::playerDeviceFrom(options.playWith)) {
+        // A scripted keyboard or mouse player plays the level through the window's own events.
+        app::LevelRunOptions run;
+        run.song = options.song;
+        run.gameClockForAdSpacing = false;
+        run.playWith = device;
+        run.playerInput = std::make_shared<app::WindowPlayerInput>(backend);
+        level = app::startLevel(engine, run);
+    } else if (options.autoplay) {
         // The pilot plays the stored (or given) song's level, and the run ends with its result.
         app::LevelRunOptions run;
         run.song = options.song;
@@ -291,7 +302,7 @@ int runWindowed(const app::GameOptions& options) {
                     engine::concat("Window screenshot written to ", options.screenshotAfterFile.string()));
             }
         });
-    if (!options.autoplay) app::rememberWindow(backend);
+    if (!scripted) app::rememberWindow(backend);
     if (!options.frameTimes.empty()) return writeFrameTimes(options.frameTimes, backend, engine);
     return 0;
 }
@@ -305,6 +316,10 @@ int main(int argc, char** argv) {
     cli.add_option("--song", options.song, "Song identifier to play");
     cli.add_flag("--autoplay", options.autoplay,
                  "Let the pilot play (in a window: the level of --song, then quit)");
+    cli.add_option("--play-with", options.playWith,
+                   "Let a scripted desktop player play with keys only or the mouse only (in a window: the "
+                   "level of --song, then quit)")
+        ->check(CLI::IsMember({"keys", "mouse"}));
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_option("--frames", options.frames, "Frames to run (headless; 0: until the result screen)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));

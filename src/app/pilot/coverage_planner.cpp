@@ -275,6 +275,18 @@ int CoveragePlanner::score(int gx, int gy) const {
     return total;
 }
 
+int CoveragePlanner::scoreAt(PixelPoint centre) {
+    if (uncovered_ <= 0 || cellsX_ == 0) return 0;
+    if (bands_.empty()) {
+        if (footprintCells_.empty()) footprintCells_.push_back({0, 0, 1});
+        makeBands();
+    }
+    if (sumsStale_) rebuildSums();
+    const int gx = std::clamp(centre.x / kCell, 0, cellsX_ - 1);
+    const int gy = std::clamp(centre.y / kCell, 0, cellsY_ - 1);
+    return score(gx, gy);
+}
+
 std::optional<PixelPoint> CoveragePlanner::best(const std::vector<Reach>& limits) {
     return best(limits, {});
 }

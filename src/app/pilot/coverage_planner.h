@@ -63,6 +63,9 @@ public:
     // The same among the places that `allowed` accepts as well.
     std::optional<PixelPoint> best(const std::vector<Reach>& limits,
                                    const std::function<bool(PixelPoint)>& allowed);
+    // The score best() gives a landing at `centre` (uncovered pixels its footprint covers, as
+    // counted on cells).
+    int scoreAt(PixelPoint centre);
     // Uncovered pixels in the plan (planned footprints count as covered).
     int uncoveredCount() const { return uncovered_; }
     bool isUncovered(int x, int y) const;

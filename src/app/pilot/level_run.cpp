@@ -15,6 +15,7 @@
 #include "engine/backend/headless/headless_engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input_module.h"
 #include "engine/io/stored_settings.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_module.h"
@@ -107,7 +108,15 @@ GameViewController* startLevel(engine::Engine& engine, const LevelRunOptions& op
     engine.loadScene(kGameScene);
     GameViewController* level = findLevel();
     if (level) level->requestedSong = options.song;
-    if (level && options.autoplay) {
+    if (level && options.playWith) {
+        level->recordsProgress = false;  // a scripted player's run is not the player's progress
+        std::shared_ptr<PlayerInput> input = options.playerInput;
+        if (!input) input = std::make_shared<InputModulePlayerInput>(engine.module<engine::InputModule>());
+        engine::GameObject& playerObject = engine::GameObject::create("ScriptedPlayer");
+        auto& player = playerObject.addComponent<ScriptedPlayer>();
+        player.level = level;
+        player.play(*options.playWith, std::move(input));
+    } else if (level && options.autoplay) {
         level->recordsProgress = false;  // the pilot's run is not the player's progress
         engine::GameObject& pilotObject = engine::GameObject::create("AutoplayPilot");
         pilotObject.addComponent<AutoplayPilot>().level = level;
@@ -124,7 +133,7 @@ LevelReport reportOf(engine::Engine& engine, const GameViewController* level,
                      const LevelRunOptions& options) {
     LevelReport r;
     r.seed = options.seed;
-    r.autoplay = options.autoplay;
+    r.autoplay = options.autoplay && !options.playWith;
     r.frames = static_cast<int>(engine.clock().frameCount());
     for (const auto& failures : {engine::TextureResources::failures(), engine::AudioModule::failures()}) {
         for (const auto& [path, reason] : failures) r.missingResources.push_back(reason);

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/pilot/player_input.h"
+#include "app/pilot/scripted_player.h"
 #include "engine/core/engine.h"
 
 class GameViewController;
@@ -20,6 +24,10 @@ struct LevelRunOptions {
     // empty: whatever the store holds (or the default).
     std::string song;
     bool autoplay = true;
+    // A scripted desktop player instead of the pilot (autoplay is then ignored), whose events go
+    // through `playerInput` (none: straight into the input module).
+    std::optional<PlayerDevice> playWith;
+    std::shared_ptr<PlayerInput> playerInput;
     std::uint64_t seed = 1;
     int frames = 0;                          // 0: until the result screen shows (or maxFrames)
     int maxFrames = 60 * 180;                // a safe end for a level that never shows its result

@@ -112,6 +112,7 @@ void buildInstructions(InterfaceParts& ui, GameObject& root) {
                         engine::Interpolation::EaseInOut);
     build::playingAnimator(hand, "Tap", tap);
     ui.instructionsHand = &hand;
+    hint.pointer = &hand;
 }
 
 // A key-shaped button: the picture carries its icon.
@@ -253,8 +254,11 @@ void buildPausePanel(InterfaceParts& ui, GameObject& root) {
         &panel::textButton("RetryButton", card, {0, -100}, {380, 96}, "Retry", Color(0.97f, 0.6f, 0.25f));
     ui.pauseHomeButton = &panel::textButton("HomeButton", card, {0, -215}, {380, 96}, "Home", Color(0.3f, 0.55f, 0.95f));
     ui.pausePanel = pause.root;
+    engine::FocusList& walk = panel::focusWalk(pause, {&ui.resumeButton->gameObject(), &sound.gameObject(),
+                                                       &ui.pauseRetryButton->gameObject(),
+                                                       &ui.pauseHomeButton->gameObject()});
     // Over the pause panel; Escape closes it before it resumes the level.
-    addSoundPanel(root, &sound);
+    addSoundPanel(root, &sound, &walk);
 }
 
 }  // namespace

@@ -188,16 +188,24 @@ void addQuitPrompt(GameObject& canvas, engine::FocusList* list) {
     prompt.quitButton = &panel::textButton("QuitButton", *ask.card, {-120, -70}, {210, 96}, "Quit", art::kCoral);
     prompt.stayButton = &panel::textButton("StayButton", *ask.card, {120, -70}, {210, 96}, "Stay", art::kGreen);
     prompt.list = list;
+    // Left/Right (or Up/Down) walk Quit and Stay (Quit first, so Enter still quits at once).
+    engine::FocusList& walk = panel::focusWalk(
+        ask, {&prompt.quitButton->gameObject(), &prompt.stayButton->gameObject()}, engine::FocusList::Direction::Horizontal);
+    walk.onCrossStep = [self = engine::Ref<engine::FocusList>(&walk)](int index, int) {
+        if (engine::FocusList* w = self.get()) w->focus(1 - index);
+    };
+    prompt.walk = &walk;
 }
 
-// The sound settings, from a key in the top-right corner.
-void addSoundButton(GameObject& canvas) {
+// The sound settings, from a key in the top-right corner; the song list takes no keys while
+// they are open.
+void addSoundButton(GameObject& canvas, engine::FocusList* list) {
     auto& key = ui::image("SoundButton", canvas, ui::at({1, 1}, {-64, -30}, {112, 46}),
                           art::wholeSprite(art::roundedRect(96, 40, 18.0f)), Color(1, 1, 1, 0.3f));
     key.raycastTarget = true;
     ui::label("SoundLabel", key.gameObject(), ui::stretched(), "Sound", 22, Color::white(),
               engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold);
-    addSoundPanel(canvas, &key.gameObject().addComponent<engine::Button>());
+    addSoundPanel(canvas, &key.gameObject().addComponent<engine::Button>(), list);
 }
 
 // The note shown for a moment over the bottom of the list.
@@ -289,8 +297,9 @@ void buildMenu(engine::Engine& engine) {
     engine::Text* noticeText = nullptr;
     menu.notice = &addNotice(canvas, noticeText);
     menu.noticeText = noticeText;
-    addSoundButton(canvas);
-    addQuitPrompt(canvas, content.transform().parent()->gameObject().getComponent<engine::FocusList>());
+    engine::FocusList* list = content.transform().parent()->gameObject().getComponent<engine::FocusList>();
+    addSoundButton(canvas, list);
+    addQuitPrompt(canvas, list);
 }
 
 }  // namespace

@@ -2,11 +2,21 @@
 
 #include "app/scenes/scene_art.h"
 #include "app/scenes/scene_building.h"
+#include "app/scenes/ui_art.h"
 
 namespace app::panel {
 
 using engine::Color;
 using engine::GameObject;
+
+namespace {
+
+// The buttons' picture, stretched over each button.
+constexpr int kButtonWidth = 128;
+constexpr int kButtonHeight = 48;
+constexpr float kButtonRadius = 20.0f;
+
+}  // namespace
 
 Modal modal(const std::string& name, GameObject& canvas, const std::string& title, engine::Vec2 cardSize) {
     Modal m;
@@ -23,10 +33,25 @@ Modal modal(const std::string& name, GameObject& canvas, const std::string& titl
     return m;
 }
 
+engine::FocusList& focusWalk(const Modal& modal, const std::vector<GameObject*>& items,
+                             engine::FocusList::Direction direction) {
+    auto& walk = modal.root->addComponent<engine::FocusList>();
+    walk.direction = direction;
+    for (GameObject* item : items) walk.items.emplace_back(item);
+    walk.focusFirstWithKeys = true;
+    GameObject& marker = build::uiObject("FocusMarker", *modal.card, build::stretched());
+    // The buttons' own shape (textButton's), so the frame follows their rounded ends.
+    build::image(marker, art::wholeSprite(art::roundedOutline(kButtonWidth, kButtonHeight, kButtonRadius, 3.0f)),
+                 art::kYellow);
+    marker.setActive(false);
+    walk.marker = &marker;
+    return walk;
+}
+
 engine::Button& textButton(const std::string& name, GameObject& parent, engine::Vec2 at, engine::Vec2 size,
                            const std::string& text, const Color& color) {
     GameObject& button = build::uiObject(name, parent, build::centered(at, size));
-    build::image(button, art::wholeSprite(art::roundedRect(128, 48, 20.0f)), color, true);
+    build::image(button, art::wholeSprite(art::roundedRect(kButtonWidth, kButtonHeight, kButtonRadius)), color, true);
     GameObject& words = build::uiObject("Label", button, build::stretched());
     build::label(words, text, 34, Color::white());
     return button.addComponent<engine::Button>();

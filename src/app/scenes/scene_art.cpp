@@ -163,10 +163,15 @@ TexturePtr roundedRect(int width, int height, float radius) {
 }
 
 TexturePtr roundedOutline(int size, float radius, float thickness) {
-    const float half = static_cast<float>(size) * 0.5f;
-    return paint(size, size, [&](float x, float y) {
-        const float qx = std::fabs(x - half) - (half - radius - 1.0f);
-        const float qy = std::fabs(y - half) - (half - radius - 1.0f);
+    return roundedOutline(size, size, radius, thickness);
+}
+
+TexturePtr roundedOutline(int width, int height, float radius, float thickness) {
+    const float halfW = static_cast<float>(width) * 0.5f;
+    const float halfH = static_cast<float>(height) * 0.5f;
+    return paint(width, height, [&](float x, float y) {
+        const float qx = std::fabs(x - halfW) - (halfW - radius - 1.0f);
+        const float qy = std::fabs(y - halfH) - (halfH - radius - 1.0f);
         const float d =
             std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
         return white(coverage(std::fabs(d + thickness * 0.5f) - thickness * 0.5f));

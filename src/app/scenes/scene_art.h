@@ -44,6 +44,8 @@ TexturePtr ring(int size, float thickness);
 TexturePtr roundedRect(int width, int height, float radius);
 // The outline of a rounded square, `thickness` pixels wide, white.
 TexturePtr roundedOutline(int size, float radius, float thickness);
+// The same around a rounded rectangle (the shape of roundedRect's).
+TexturePtr roundedOutline(int width, int height, float radius, float thickness);
 // A fluffy white cloud with a cool grey underside.
 TexturePtr cloud(int width, int height, unsigned seed);
 // A paint splash: a round body with a wavy rim and droplets; alpha is the coverage.

@@ -20,6 +20,10 @@ struct Letterbox {
     Vec2 windowToScreen(Vec2 windowPoint) const {
         return {windowPoint.x - static_cast<float>(x), static_cast<float>(y + height) - windowPoint.y};
     }
+    // The other way: a screen point of the box as a window point.
+    Vec2 screenToWindow(Vec2 screenPoint) const {
+        return {screenPoint.x + static_cast<float>(x), static_cast<float>(y + height) - screenPoint.y};
+    }
 };
 
 // Width over height of the portrait play area (a 720 x 1280 phone).

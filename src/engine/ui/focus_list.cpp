@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/input/input_module.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -11,15 +12,21 @@
 namespace engine {
 
 int FocusList::itemCount() const {
+    if (!items.empty()) return static_cast<int>(items.size());
     const RectTransform* c = container.get();
     return c ? static_cast<int>(c->transform().childCount()) : 0;
 }
 
+GameObject* FocusList::itemAt(int index) const {
+    if (index < 0 || index >= itemCount()) return nullptr;
+    if (!items.empty()) return items[static_cast<std::size_t>(index)].get();
+    return &container->transform().children()[static_cast<std::size_t>(index)]->gameObject();
+}
+
 Button* FocusList::buttonAt(int index) const {
-    const RectTransform* c = container.get();
-    if (!c || index < 0 || index >= itemCount()) return nullptr;
-    GameObject& item = c->transform().children()[static_cast<std::size_t>(index)]->gameObject();
-    return item.getComponentInChildren<Button>();
+    GameObject* item = itemAt(index);
+    // Inactive too: a closing dialog still clears its focused button.
+    return item ? item->getComponentInChildren<Button>(true) : nullptr;
 }
 
 Button* FocusList::focusedButton() const {
@@ -38,7 +45,7 @@ void FocusList::showFocus() {
     Button* button = focusedButton();
     if (!button) return;
     button->setFocused(true);
-    GameObject& item = container->transform().children()[static_cast<std::size_t>(focused_)]->gameObject();
+    GameObject& item = *itemAt(focused_);
     if (GameObject* m = marker.get()) {
         m->transform().setParent(&item.transform(), false);
         if (auto* r = m->getComponent<RectTransform>()) {
@@ -59,6 +66,7 @@ void FocusList::update() {
     const bool vertical = direction == Direction::Vertical;
     const InputAction back = vertical ? InputAction::Up : InputAction::Left;
     const InputAction forward = vertical ? InputAction::Down : InputAction::Right;
+    if (crossStep()) return;
     if (Input::useActionDown(forward)) {
         focus(focused_ < 0 ? 0 : focused_ + 1);
     } else if (Input::useActionDown(back)) {
@@ -74,8 +82,27 @@ void FocusList::update() {
     }
 }
 
+bool FocusList::crossStep() {
+    if (!onCrossStep || focused_ < 0) return false;
+    const bool vertical = direction == Direction::Vertical;
+    const int step = Input::useActionDown(vertical ? InputAction::Right : InputAction::Up)     ? 1
+                     : Input::useActionDown(vertical ? InputAction::Left : InputAction::Down) ? -1
+                                                                                                : 0;
+    if (step != 0) onCrossStep(focused_, step);
+    return step != 0;
+}
+
+void FocusList::onEnable() {
+    const InputModule* input = Input::module();
+    const InputDevice device = input ? input->lastDevice() : InputDevice::Touch;
+    if (focusFirstWithKeys && (device == InputDevice::Keyboard || device == InputDevice::Gamepad)) focus(0);
+}
+
 void FocusList::onDisable() {
     if (Button* b = focusedButton()) b->setFocused(false);
+    // Shown again, the list starts without a focus, as it first did.
+    focused_ = -1;
+    if (GameObject* m = marker.get()) m->setActive(false);
 }
 
 }  // namespace engine

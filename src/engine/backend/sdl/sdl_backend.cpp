@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,35 +24,60 @@
 namespace engine::sdl {
 namespace {
 
+struct KeyPair {
+    SDL_Keycode sdl;
+    KeyCode key;
+};
+
+// The named keys; the first pair of a key is the one scripted input sends.
+constexpr KeyPair kNamedKeys[] = {
+    {SDLK_LEFT, KeyCode::LeftArrow},     {SDLK_RIGHT, KeyCode::RightArrow},
+    {SDLK_UP, KeyCode::UpArrow},         {SDLK_DOWN, KeyCode::DownArrow},
+    {SDLK_SPACE, KeyCode::Space},        {SDLK_RETURN, KeyCode::Return},
+    {SDLK_ESCAPE, KeyCode::Escape},      {SDLK_AC_BACK, KeyCode::Escape},
+    {SDLK_BACKSPACE, KeyCode::Backspace}, {SDLK_TAB, KeyCode::Tab},
+    {SDLK_BACKQUOTE, KeyCode::BackQuote}, {SDLK_DELETE, KeyCode::Delete},
+    {SDLK_HOME, KeyCode::Home},          {SDLK_END, KeyCode::End},
+    {SDLK_PAGEUP, KeyCode::PageUp},      {SDLK_PAGEDOWN, KeyCode::PageDown},
+    {SDLK_LSHIFT, KeyCode::LeftShift},   {SDLK_RSHIFT, KeyCode::RightShift},
+    {SDLK_LCTRL, KeyCode::LeftControl},  {SDLK_RCTRL, KeyCode::RightControl},
+    {SDLK_LALT, KeyCode::LeftAlt},       {SDLK_RALT, KeyCode::RightAlt},
+};
+
+// Letters, digits and F1..F12 lie in runs on both sides.
+struct KeyRun {
+    SDL_Keycode firstSdl;
+    SDL_Keycode lastSdl;
+    KeyCode first;
+};
+constexpr KeyRun kKeyRuns[] = {
+    {SDLK_a, SDLK_z, KeyCode::A},
+    {SDLK_0, SDLK_9, KeyCode::Alpha0},
+    {SDLK_F1, SDLK_F12, KeyCode::F1},
+};
+
 KeyCode keyFrom(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return KeyCode::None;
+    for (const KeyRun& run : kKeyRuns) {
+        if (k >= run.firstSdl && k <= run.lastSdl) {
+            return static_cast<KeyCode>(static_cast<int>(run.first) + (k - run.firstSdl));
+        }
     }
+    for (const KeyPair& pair : kNamedKeys) {
+        if (pair.sdl == k) return pair.key;
+    }
+    return KeyCode::None;
+}
+
+SDL_Keycode sdlKeyFor(KeyCode key) {
+    const int code = static_cast<int>(key);
+    for (const KeyRun& run : kKeyRuns) {
+        const int first = static_cast<int>(run.first);
+        if (code >= first && code <= first + (run.lastSdl - run.firstSdl)) return run.firstSdl + (code - first);
+    }
+    for (const KeyPair& pair : kNamedKeys) {
+        if (pair.key == key) return pair.sdl;
+    }
+    return SDLK_UNKNOWN;
 }
 
 KeyCode padButtonFrom(Uint8 button) {
@@ -215,6 +241,8 @@ struct Backend::Impl {
     void toggleFullscreen();
     void fillBars();
     Vec2 windowToScreen(int x, int y) const;
+    SDL_Point screenToWindow(Vec2 screenPoint) const;
+    void push(SDL_Event& event);
     bool ready() const { return target && (texture || surface); }
     // The window's surface takes the frame's rows as they are (at most a red-blue swap), so the
     // drawing threads copy each area into it as soon as it is drawn.
@@ -394,6 +422,20 @@ Vec2 Backend::Impl::windowToScreen(int x, int y) const {
     const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(1, ww));
     const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(1, wh));
     return box.windowToScreen({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+}
+
+SDL_Point Backend::Impl::screenToWindow(Vec2 screenPoint) const {
+    int ww = 1;
+    int wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(1, wh));
+    const Vec2 p = box.screenToWindow(screenPoint);
+    return {static_cast<int>(std::lround(p.x / sx)), static_cast<int>(std::lround(p.y / sy))};
+}
+
+void Backend::Impl::push(SDL_Event& event) {
+    if (SDL_PushEvent(&event) < 0) Log::warning(concat("An input event could not be queued: ", SDL_GetError()));
 }
 
 void Backend::Impl::toggleFullscreen() {
@@ -683,6 +725,40 @@ void Backend::run(const std::function<bool()>& keepRunning, const std::function<
             std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(period));
         }
     }
+}
+
+void Backend::pushKey(KeyCode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(impl_->window);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sdlKeyFor(key);
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    if (event.key.keysym.sym != SDLK_UNKNOWN) impl_->push(event);
+}
+
+void Backend::pushMouseButton(Vec2 screenPoint, bool down) {
+    const SDL_Point p = impl_->screenToWindow(screenPoint);
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = SDL_GetWindowID(impl_->window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = p.x;
+    event.button.y = p.y;
+    impl_->push(event);
+}
+
+void Backend::pushMouseMotion(Vec2 screenPoint) {
+    const SDL_Point p = impl_->screenToWindow(screenPoint);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(impl_->window);
+    event.motion.state = impl_->mouseDown ? SDL_BUTTON_LMASK : 0;
+    event.motion.x = p.x;
+    event.motion.y = p.y;
+    impl_->push(event);
 }
 
 bool Backend::saveWindowScreenshot(const std::filesystem::path& path) {

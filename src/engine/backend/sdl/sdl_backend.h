@@ -11,6 +11,8 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/input/key_code.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +60,13 @@ public:
         bool fullscreen = false;
     };
     WindowState windowState() const;
+
+    // Scripted input (a scripted player, a probe): events pushed into the window's own event
+    // queue, read at the next pumpEvents exactly as a real keyboard's and mouse's are. Points are
+    // the engine's screen points (pixels from the play area's bottom-left corner).
+    void pushKey(KeyCode key, bool down);
+    void pushMouseButton(Vec2 screenPoint, bool down);
+    void pushMouseMotion(Vec2 screenPoint);
 
     // Writes what the window shows now as PNG.
     bool saveWindowScreenshot(const std::filesystem::path& path);
