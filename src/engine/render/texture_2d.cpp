@@ -17,6 +17,9 @@ namespace engine {
 
 namespace {
 
+// The largest texture we draw is far smaller; a stream without end (a device) stops here.
+constexpr std::uint64_t kPngFileLimit = 64ull << 20;
+
 std::uint64_t nextTextureId() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
@@ -536,9 +539,13 @@ std::optional<Texture2D> Texture2D::loadPngFromMemory(std::span<const std::uint8
     return decodePng(bytes, "from memory");
 }
 
+std::optional<png::Image8> Texture2D::decodePngFile(const std::filesystem::path& path, std::string& error) {
+    const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
+    if (!bytes) return std::nullopt;
+    return png::decode(*bytes, error, png::RowOrder::BottomFirst);
+}
+
 std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
-    // The largest texture we draw is far smaller; a stream without end (a device) stops here.
-    constexpr std::uint64_t kPngFileLimit = 64ull << 20;
     std::string error;
     const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
     if (!bytes) {
