@@ -260,9 +260,12 @@ std::vector<Color> Texture2D::getPixelsUnchecked() const {
     if (format_ != TextureFormat::RGBA32) {
         return pixels_;
     }
+    // One tight pass over the bytes (the same values texel() gives), which the compiler vectorises.
     std::vector<Color> out(texelCount());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = texel(i);
+    const std::uint8_t* p = bytes_.data();
+    for (Color& c : out) {
+        c = {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), fromByte(p[3])};
+        p += 4;
     }
     return out;
 }
