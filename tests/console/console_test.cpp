@@ -119,6 +119,35 @@ TEST_F(ConsoleTest, AnOpenConsoleIsDrawnOverTheFrameAndTakesTheInput) {
     EXPECT_TRUE(input.key(engine::KeyCode::Space));
 }
 
+TEST_F(ConsoleTest, AClosedConsoleBuildsNoInterfaceFramesAndOpensAgainAsBefore) {
+    engine::GameObject& root = Tarn::GMConsole::addConsole(engine());
+    frames(2);
+    auto& ui = engine().module<engine::ImmediateUiModule>();
+    auto& input = engine().module<engine::InputModule>();
+    const long whileClosed = ui.framesBuilt();
+    frames(5);
+    EXPECT_EQ(ui.framesBuilt(), whileClosed) << "nothing shown: no interface frame is built";
+    EXPECT_FALSE(input.captured());
+
+    for (int round = 0; round < 2; ++round) {
+        const long beforeOpening = ui.framesBuilt();
+        root.setActive(true);
+        frames(2);
+        EXPECT_EQ(ui.framesBuilt(), beforeOpening + 2) << "round " << round;
+        EXPECT_TRUE(input.captured());
+        EXPECT_GT(ui.lastTriangleCount(), 0) << "round " << round;
+        root.setActive(false);
+        frames(1);
+        EXPECT_FALSE(input.captured()) << "round " << round;
+        // ImGui lets go of the closed window's text field within a few frames; then it rests.
+        frames(4);
+        const long settled = ui.framesBuilt();
+        frames(5);
+        EXPECT_EQ(ui.framesBuilt(), settled) << "round " << round;
+        EXPECT_FALSE(input.captured()) << "round " << round;
+    }
+}
+
 TEST_F(ConsoleTest, TypedTextRunsWhenEnterIsPressed) {
     engine::GameObject& root = Tarn::GMConsole::addConsole(engine());
     root.setActive(true);

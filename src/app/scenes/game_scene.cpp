@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/scenes/game_scene_parts.h"
 #include "app/scenes/scene_building.h"
 #include "app/scenes/shot_statistics.h"
 #include "engine/physics/physics_module.h"
+#include "engine/render/texture_resources.h"
 #include "gameplay/game_input_manager.h"
 #include "gameplay/game_view_controller.h"
 #include "gameplay/level_pause.h"
@@ -103,9 +105,23 @@ art::TexturePtr smallCopy(const art::TexturePtr& shape) {
     return TextureScaler::scaled(*shape, kCloudSplashSize, kCloudSplashSize);
 }
 
+// The level's pictures, decoded side by side before the loads below ask for them one by one.
+std::vector<std::string> sceneArtPictures() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSplashShapes; ++i) paths.push_back("Game/Splashes/splash_" + std::to_string(i));
+    for (std::size_t i = 0; i < SceneArt{}.confetti.size(); ++i) paths.push_back("Game/confetti_" + std::to_string(i));
+    for (const char* name : {"initial_mask", "cloud", "droplet", "spark", "locator", "bird_left_to_right",
+                             "bird_right_to_left", "character", "cannon_base", "paint_ball", "easel",
+                             "canvas_frame", "hand_pointer"}) {
+        paths.push_back(std::string("Game/") + name);
+    }
+    return paths;
+}
+
 }  // namespace
 
 SceneArt loadSceneArt() {
+    engine::TextureResources::preload(sceneArtPictures());
     SceneArt art;
     for (int i = 0; i < kSplashShapes; ++i) {
         const auto seed = static_cast<unsigned>(i + 1);

@@ -17,6 +17,9 @@ namespace engine {
 
 namespace {
 
+// The largest texture we draw is far smaller; a stream without end (a device) stops here.
+constexpr std::uint64_t kPngFileLimit = 64ull << 20;
+
 std::uint64_t nextTextureId() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
@@ -257,9 +260,12 @@ std::vector<Color> Texture2D::getPixelsUnchecked() const {
     if (format_ != TextureFormat::RGBA32) {
         return pixels_;
     }
+    // One tight pass over the bytes (the same values texel() gives), which the compiler vectorises.
     std::vector<Color> out(texelCount());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = texel(i);
+    const std::uint8_t* p = bytes_.data();
+    for (Color& c : out) {
+        c = {fromByte(p[0]), fromByte(p[1]), fromByte(p[2]), fromByte(p[3])};
+        p += 4;
     }
     return out;
 }
@@ -536,9 +542,13 @@ std::optional<Texture2D> Texture2D::loadPngFromMemory(std::span<const std::uint8
     return decodePng(bytes, "from memory");
 }
 
+std::optional<png::Image8> Texture2D::decodePngFile(const std::filesystem::path& path, std::string& error) {
+    const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
+    if (!bytes) return std::nullopt;
+    return png::decode(*bytes, error, png::RowOrder::BottomFirst);
+}
+
 std::optional<Texture2D> Texture2D::loadPng(const std::filesystem::path& path) {
-    // The largest texture we draw is far smaller; a stream without end (a device) stops here.
-    constexpr std::uint64_t kPngFileLimit = 64ull << 20;
     std::string error;
     const auto bytes = FileAccess::readBytes(path, &error, kPngFileLimit);
     if (!bytes) {

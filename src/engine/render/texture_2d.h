@@ -125,6 +125,11 @@ public:
     // when the file cannot be read or decoded.
     static std::optional<Texture2D> loadPng(const std::filesystem::path& path);
     static std::optional<Texture2D> loadPngFromMemory(std::span<const std::uint8_t> bytes);
+    // The picture loadPng would make, decoded without logging or making a texture, so that any
+    // thread may decode (pictures side by side). Absent, with the reason in `error`.
+    static std::optional<png::Image8> decodePngFile(const std::filesystem::path& path, std::string& error);
+    // The texture of a picture decodePngFile gave.
+    static Texture2D fromDecodedPng(png::Image8&& image) { return fromBottomFirstImage(std::move(image)); }
     // PNG or JPEG bytes (told apart by their first bytes), as downloads bring them.
     static std::optional<Texture2D> loadImageFromMemory(std::span<const std::uint8_t> bytes);
     // 8-bit RGBA PNG of level 0 (values clamped to 0..1). Empty if the texture is not readable.

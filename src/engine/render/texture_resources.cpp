@@ -1,6 +1,12 @@
 #include "engine/render/texture_resources.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/log.h"
+#include "engine/core/parallel_for.h"
+#include "engine/core/usable_cores.h"
+#include "engine/render/png_codec.h"
 #include "engine/io/resources.h"
 
 namespace engine {
@@ -42,6 +48,29 @@ std::shared_ptr<Texture2D> TextureResources::loadTexture(std::string_view path) 
     auto texture = decoded(std::move(loaded));
     if (self) self->cache_.emplace(std::string(path), texture);
     return texture;
+}
+
+void TextureResources::preload(std::span<const std::string> paths) {
+    TextureResources* self = module();
+    if (!self) return;  // nowhere to keep them
+    struct Wanted {
+        const std::string* path;
+        std::filesystem::path file;
+        std::optional<png::Image8> image;
+    };
+    std::vector<Wanted> wanted;
+    for (const std::string& path : paths) {
+        if (self->cache_.contains(path) || self->failed_.contains(path)) continue;
+        if (std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) { return *w.path == path; })) continue;
+        if (auto file = Resources::resolve(path, {".png"})) wanted.push_back({&path, std::move(*file), std::nullopt});
+    }
+    parallelFor(wanted.size(), std::max(1, usableCores()), [&wanted](std::size_t i) {
+        std::string ignored;  // the load that asks for it reads it again and reports why
+        wanted[i].image = Texture2D::decodePngFile(wanted[i].file, ignored);
+    });
+    for (Wanted& w : wanted) {
+        if (w.image) self->cache_.emplace(*w.path, decoded(Texture2D::fromDecodedPng(std::move(*w.image))));
+    }
 }
 
 std::shared_ptr<Texture2D> TextureResources::loadTextureFile(const std::filesystem::path& file) {

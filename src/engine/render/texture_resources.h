@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ public:
     static std::shared_ptr<Texture2D> loadTexture(std::string_view path);
     // A sprite over the whole texture, pivot at its centre, 100 pixels per unit.
     static std::shared_ptr<Sprite> loadSprite(std::string_view path);
+    // Decodes these resources' pictures side by side on the usable cores, ahead of the loads that
+    // will ask for them (a scene's art), and returns when all are decoded. Missing or undecodable
+    // pictures are left to those loads, which report them as they always do.
+    static void preload(std::span<const std::string> paths);
     // The paths that could not be loaded in this engine, with the reason logged for each.
     static std::map<std::string, std::string, std::less<>> failures();
     // The same for a PNG file outside the resources (a player's song's painting in the writable

@@ -164,6 +164,12 @@ void ImmediateUiModule::feedInput() {
 
 void ImmediateUiModule::afterUpdate() {
     if (!engine_) return;
+    if (panels_.empty() && idle_) {
+        // No panel and nothing held over from the last one: a frame would draw nothing and
+        // capture nothing, so it is not built (ImGui's frame costs as much as a small scene).
+        setInputCaptured(false);
+        return;
+    }
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context_);
     feedInput();
@@ -181,10 +187,14 @@ void ImmediateUiModule::afterUpdate() {
     frameReady_ = true;
     ++framesBuilt_;
     const ImGuiIO& io = ImGui::GetIO();
-    if (InputModule* input = engine_->findModule<InputModule>()) {
-        input->setCaptured(capturesInput_ || io.WantCaptureMouse || (io.WantTextInput && !panels_.empty()));
-    }
+    setInputCaptured(io.WantCaptureMouse || (io.WantTextInput && !panels_.empty()));
+    // A pointer held down since a panel closed stays ImGui's until released: keep building.
+    idle_ = panels_.empty() && !io.WantCaptureMouse && !io.WantTextInput;
     ImGui::SetCurrentContext(previous);
+}
+
+void ImmediateUiModule::setInputCaptured(bool byPanels) {
+    if (InputModule* input = engine_->findModule<InputModule>()) input->setCaptured(capturesInput_ || byPanels);
 }
 
 int ImmediateUiModule::lastTriangleCount() const {

@@ -41,7 +41,7 @@ public:
     // While set, the game sees no input: the panels take all of it (an open console).
     void setCapturesInput(bool captures) { capturesInput_ = captures; }
 
-    // Frames built so far, and triangles in the last one (for tests).
+    // Frames built so far (none while no panel is shown), and triangles in the last one (for tests).
     long framesBuilt() const { return framesBuilt_; }
     int lastTriangleCount() const;
 
@@ -50,6 +50,7 @@ public:
 
 private:
     void feedInput();
+    void setInputCaptured(bool byPanels);
     void drawInto(RenderTarget& target);
     void buildFontAtlas();
 
@@ -67,6 +68,8 @@ private:
     bool capturesInput_ = false;
     bool frameReady_ = false;
     long framesBuilt_ = 0;
+    // The last frame built had no panel and left ImGui holding no input.
+    bool idle_ = false;
     std::shared_ptr<bool> alive_;
 };
 
