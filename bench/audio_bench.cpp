@@ -44,6 +44,17 @@ void reportRate(benchmark::State& state) {
         static_cast<double>(state.iterations()) * kFrames / kOutFrequency, benchmark::Counter::kIsRate);
 }
 
+// The timed part of a mixing benchmark: one stereo device buffer a round.
+void mixBuffers(benchmark::State& state, engine::Mixer& mixer) {
+    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
+    for (auto _ : state) {
+        mixer.mix(out.data(), kFrames, 2, kOutFrequency);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    reportRate(state);
+}
+
 // Args: clip channels, clip frequency.
 void BM_Mix32Voices(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
@@ -54,13 +65,7 @@ void BM_Mix32Voices(benchmark::State& state) {
         clips.push_back(toneClip(channels, frequency, 220.0 + 20.0 * i));
         mixer.play(clips.back(), 0.8f, true);
     }
-    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
-    for (auto _ : state) {
-        mixer.mix(out.data(), kFrames, 2, kOutFrequency);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    reportRate(state);
+    mixBuffers(state, mixer);
 }
 BENCHMARK(BM_Mix32Voices)
     ->ArgNames({"channels", "hz"})
@@ -165,13 +170,7 @@ void BM_MixSongBuffer(benchmark::State& state) {
     const auto clip = makeSong(static_cast<ClipKind>(state.range(0)));
     engine::Mixer mixer;
     mixer.play(clip, 0.8f, true);
-    std::vector<float> out(static_cast<std::size_t>(kFrames) * 2);
-    for (auto _ : state) {
-        mixer.mix(out.data(), kFrames, 2, kOutFrequency);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    reportRate(state);
+    mixBuffers(state, mixer);
 }
 BENCHMARK(BM_MixSongBuffer)->ArgName("streamed")->Arg(DecodedWhole)->Arg(Streamed);
 

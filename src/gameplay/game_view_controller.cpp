@@ -55,7 +55,6 @@ constexpr float kLargeSplashConstant = 2293760.0f;
 
 constexpr float kPixelsPerUnit = 100.0f;
 const Vec3 kMuzzle{-0.1f, 2.9f, -1.6f};
-constexpr float kBallSpeed = 70.0f;
 const Color kFallbackBallColor{1.0f, 0.4f, 0.4f, 1.0f};
 // Light pixels are darkened so the ball stands out against the painting it reveals.
 constexpr float kLightChannel = 0.6f;

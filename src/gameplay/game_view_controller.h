@@ -56,6 +56,9 @@ public:
     using NoteData = Vekora::ContentReader::NoteData;
     using ColorCount = engine::Tuple<engine::Color, std::int32_t>;
 
+    // A fired ball's speed, units a second; whoever predicts a ball's flight uses this one.
+    static constexpr float kBallSpeed = 70.0f;
+
     // Scene references and level state, in the order the level describes them. Scene references
     // are set when the scene is assembled and never changed by the level.
     engine::Ref<engine::GameObject> lightSource;  // animator, trigger "dim"

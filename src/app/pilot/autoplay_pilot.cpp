@@ -24,7 +24,6 @@ namespace {
 constexpr double kFixedStep = static_cast<double>(engine::GameClock::kFixedDeltaTime);
 // The engine's own tolerance when it decides whether a fixed step is due.
 constexpr double kStepTolerance = 1e-9;
-constexpr float kBallSpeed = 70.0f;
 // Until a ball is seen, its radius is taken to be this (larger than the scene's balls).
 constexpr float kAssumedBallRadius = 0.5f;
 // The aim is kept clear while the next ball is this many frames away or nearer: the aim of a
@@ -290,7 +289,7 @@ bool AutoplayPilot::aimClear(engine::Vec2 deflection, double delay) const {
     const float m = aiming->maxJoystickValue;
     const float nx = std::clamp(deflection.x, -m, m) / m;
     const float ny = std::clamp(deflection.y, -m, m) / m;
-    const engine::Vec3 velocity = aiming->aimingDirectionFor(nx, ny) * kBallSpeed;
+    const engine::Vec3 velocity = aiming->aimingDirectionFor(nx, ny) * GameViewController::kBallSpeed;
     return !clouds_.blocks(
         {muzzle_.value_or(layout::kMuzzle), velocity, ballRadius_.value_or(kAssumedBallRadius), delay});
 }

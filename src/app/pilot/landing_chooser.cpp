@@ -45,7 +45,6 @@ constexpr float kNearIsWorth = 0.8f;
 constexpr long kSpecksAtMost = 200;
 // Balls fired this far ahead are kept clear of the clouds.
 constexpr double kCloudLookAhead = 0.7;
-constexpr float kBallSpeed = 70.0f;
 // Larger than the scene's balls, for some room.
 constexpr float kBallRadius = 0.5f;
 
@@ -57,7 +56,7 @@ bool LandingChooser::clearOfClouds(const GameViewController& level, PixelPoint p
     if (!aiming || !music || !level.notes || clouds_.flyers().empty()) return true;
     const float nx = 2.0f * (static_cast<float>(place.x) + 0.5f) / static_cast<float>(planner_.width()) - 1.0f;
     const float ny = 2.0f * (static_cast<float>(place.y) + 0.5f) / static_cast<float>(planner_.height()) - 1.0f;
-    const engine::Vec3 velocity = aiming->aimingDirectionFor(nx, ny) * kBallSpeed;
+    const engine::Vec3 velocity = aiming->aimingDirectionFor(nx, ny) * GameViewController::kBallSpeed;
     const auto& notes = *level.notes;
     for (std::size_t i = static_cast<std::size_t>(std::max(0, level.currentShootingNote)); i < notes.size(); ++i) {
         const double delay = static_cast<double>(notes[i].timeAppear - level.shootDelay - music->time());
